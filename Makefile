@@ -1,0 +1,29 @@
+# Thin wrapper over scripts/ and CMakePresets.json.
+.PHONY: run test deps build-dev build-release bench clean
+
+RUN_ARGS ?= --frames 300
+
+deps:
+	@bash scripts/setup-deps.sh
+
+build-release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+
+build-dev: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev
+
+# Builds release, packs the demo content and runs it in the host.
+run: build-release
+	@bash scripts/run-demo.sh build/release $(RUN_ARGS)
+
+# Builds the sanitizer build and runs every test.
+test: build-dev
+	@ctest --preset dev
+
+bench: build-release
+	@bash bench/run.sh
+
+clean:
+	rm -rf build

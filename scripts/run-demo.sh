@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the demo game in the host of a build folder: scripts/run-demo.sh <build-dir> [host arguments]
+set -euo pipefail
+build=${1:?build folder}
+shift
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin="$root/$build/bin"
+data="$root/$build/demo-data"
+persistent="$root/$build/demo-persistent"
+mkdir -p "$data" "$persistent"
+if [ -x "$bin/zirvel-pack" ]; then
+  "$bin/zirvel-pack" build "$root/content/demo" "$data"
+fi
+exec "$bin/zirvel" --data "$data" --persistent "$persistent" "$@"
