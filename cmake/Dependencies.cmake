@@ -4,8 +4,22 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Protobuf REQUIRED)
+find_package(CURL REQUIRED)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 
 add_library(zirvel_deps_engine INTERFACE)
-target_link_libraries(zirvel_deps_engine INTERFACE Threads::Threads)
+target_include_directories(zirvel_deps_engine SYSTEM INTERFACE /usr/include/stb)
+target_link_libraries(zirvel_deps_engine INTERFACE
+  Threads::Threads OpenSSL::Crypto OpenSSL::SSL nlohmann_json::nlohmann_json
+  protobuf::libprotobuf CURL::libcurl PkgConfig::LIBZIP PkgConfig::SNDFILE PkgConfig::LUAJIT ${CMAKE_DL_LIBS})
 
 add_library(zirvel_deps_testkit INTERFACE)
+pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+if(HTTPLIB_FOUND)
+  target_link_libraries(zirvel_deps_testkit INTERFACE PkgConfig::HTTPLIB)
+endif()
