@@ -51,12 +51,12 @@ std::string JsonProblem(const std::exception& e) {
     return OneLine(what);
 }
 
-bool CollectReferences(const nlohmann::json& node, std::vector<std::string>& refs,
+bool CollectReferences(const nlohmann::ordered_json& node, std::vector<std::string>& refs,
                        std::string& problem) {
     // Iterative: content can nest deeply and a recursion here would follow it.
-    std::vector<const nlohmann::json*> stack{&node};
+    std::vector<const nlohmann::ordered_json*> stack{&node};
     while (!stack.empty()) {
-        const nlohmann::json* j = stack.back();
+        const nlohmann::ordered_json* j = stack.back();
         stack.pop_back();
         if (j->is_object()) {
             auto it = j->find("$asset");
@@ -69,7 +69,7 @@ bool CollectReferences(const nlohmann::json& node, std::vector<std::string>& ref
                 if (std::find(refs.begin(), refs.end(), path) == refs.end()) refs.push_back(path);
             }
             // Reverse so that references come out in document order.
-            std::vector<const nlohmann::json*> children;
+            std::vector<const nlohmann::ordered_json*> children;
             for (const auto& [k, v] : j->items()) children.push_back(&v);
             for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back(*c);
         } else if (j->is_array()) {
@@ -226,7 +226,7 @@ bool ImportBytes(std::vector<uint8_t> bytes, const std::string& displayPath,
     bool ok = true;
     if (format.json) {
         try {
-            auto doc = nlohmann::json::parse(bytes.begin(), bytes.end());
+            auto doc = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
             if (format.structured && !doc.is_object()) {
                 problem = "expected a JSON object";
                 ok = false;

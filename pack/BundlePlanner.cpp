@@ -72,8 +72,13 @@ bool PlanBundles(const ContentTree& tree, const std::vector<std::vector<std::str
         return true;
     };
 
-    // Script folders.
+    // Script folders; the runtime's bundle exists even when its folder has no script.
     std::map<std::string, size_t> scriptGroups;
+    if (tree.hasRuntime) {
+        const std::string key = "Assets/Lua/runebind/runebind.lua.bytes";
+        scriptGroups.emplace("runebind", groups.size());
+        groups.push_back({key, "script bundle \"" + key + "\"", {}});
+    }
     for (size_t i = 0; i < assets.size(); ++i) {
         const std::string n = ScriptFolder(assets[i].assetPath);
         if (n.empty()) continue;

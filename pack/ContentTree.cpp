@@ -246,6 +246,7 @@ bool ScanContentTree(const std::string& tree, const std::string& runtimeDir, Con
             error = runtimeDir + ": no such runtime scripts folder";
             return false;
         }
+        out.hasRuntime = true;
         std::vector<std::string> files;
         if (!ListFiles(runtimeDir, files, error)) return false;
         for (const auto& rel : files) {

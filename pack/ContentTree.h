@@ -42,6 +42,7 @@ struct ContentTree {
     std::optional<std::string> settingsFile;  // settings.json when present
     std::vector<SourceAsset> assets;          // sorted by asset path
     std::vector<SourceAsset> builtins;        // sorted by key
+    bool hasRuntime = false;                  // a runtime scripts folder was packed (even empty)
 };
 
 // Checks a version text: 2 to 4 dot-separated decimal numbers, each within 32-bit range;

@@ -13,6 +13,16 @@ struct BuildOptions {
     std::optional<std::string> runtimeDir;
 };
 
+struct BuildSummary {
+    size_t bundles = 0;
+    size_t assets = 0;
+    size_t builtins = 0;
+};
+
+// The file name of the bundle of a key: the bundle-name rule as the runtime applies it in bundle
+// mode (AssetBundleManager::GetHashABName), whatever the process-wide switches are set to.
+std::string BundleFileName(const std::string& key);
+
 // The runtime scripts folder used when none is given: content/runtime of the source checkout
 // the tool was built from; when that is gone, the first content/runtime found walking up from
 // the running program's folder. Empty when neither exists.
@@ -31,6 +41,6 @@ std::string DefaultRuntimeDir();
 // empty or holds an earlier build (AssetBundles/dep.all), so a mistyped path cannot wipe an
 // unrelated folder. Errors: one line naming the file and the problem.
 bool BuildContent(const std::string& tree, const std::string& out, const BuildOptions& options,
-                  std::string& error);
+                  std::string& error, BuildSummary* summary = nullptr);
 
 }  // namespace zirvel::pack
