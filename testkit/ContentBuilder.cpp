@@ -109,7 +109,8 @@ ContentBuilder& ContentBuilder::Bytes(const std::string& path, std::vector<uint8
 }
 
 ContentBuilder& ContentBuilder::Texture(const std::string& path, int width, int height) {
-    return Bytes(path, MakePng(width, height));
+    const size_t dot = path.rfind('.');
+    return Bytes(path, MakeImage(width, height, dot == std::string::npos ? ".png" : path.substr(dot)));
 }
 
 ContentBuilder& ContentBuilder::Audio(const std::string& path, double seconds, int channels, int frequency) {
@@ -175,7 +176,7 @@ std::string ContentBuilder::BundlePath(const std::string& key) const {
     return bundleDir() + "/" + BundleName(key);
 }
 
-std::vector<uint8_t> ContentBuilder::MakePng(int width, int height) {
+std::vector<uint8_t> ContentBuilder::MakeImage(int width, int height, const std::string& extension) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -186,15 +187,20 @@ std::vector<uint8_t> ContentBuilder::MakePng(int width, int height) {
             p[3] = 255;
         }
     }
-    std::vector<uint8_t> png;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-            auto* d = static_cast<uint8_t*>(data);
-            out->insert(out->end(), d, d + size);
-        },
-        &png, width, height, 4, pixels.data(), width * 4);
-    return png;
+    std::vector<uint8_t> file;
+    auto sink = [](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+        auto* d = static_cast<uint8_t*>(data);
+        out->insert(out->end(), d, d + size);
+    };
+    if (extension == ".tga") {
+        stbi_write_tga_to_func(sink, &file, width, height, 4, pixels.data());
+    } else if (extension == ".jpg") {
+        stbi_write_jpg_to_func(sink, &file, width, height, 4, pixels.data(), 90);
+    } else {
+        stbi_write_png_to_func(sink, &file, width, height, 4, pixels.data(), width * 4);
+    }
+    return file;
 }
 
 std::vector<uint8_t> ContentBuilder::MakeWav(double seconds, int channels, int frequency) {

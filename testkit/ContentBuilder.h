@@ -37,7 +37,7 @@ public:
     ContentBuilder& Text(const std::string& path, std::string text);
     ContentBuilder& Bytes(const std::string& path, std::vector<uint8_t> bytes);
     ContentBuilder& Lua(const std::string& path, std::string source) { return Text(path, std::move(source)); }
-    // A PNG of the given size (a colour gradient).
+    // An image of the given size (a colour gradient), PNG, TGA or JPEG by the path's extension.
     ContentBuilder& Texture(const std::string& path, int width, int height);
     // A 16-bit WAV file of silence.
     ContentBuilder& Audio(const std::string& path, double seconds, int channels = 1, int frequency = 22050);
@@ -70,7 +70,9 @@ public:
     static std::string BundleName(const std::string& key);
 
     // Test files in memory.
-    static std::vector<uint8_t> MakePng(int width, int height);
+    static std::vector<uint8_t> MakePng(int width, int height) { return MakeImage(width, height, ".png"); }
+    // `extension` ".png", ".tga" or ".jpg".
+    static std::vector<uint8_t> MakeImage(int width, int height, const std::string& extension);
     static std::vector<uint8_t> MakeWav(double seconds, int channels, int frequency);
 
 private:

@@ -98,6 +98,15 @@ TEST(AssetImporter, TexturesAreDecodedAndMeasured) {
     EXPECT_EQ(info.Meta("height"), "2");
     EXPECT_EQ(info.Meta("format"), "RGBA32");
 
+    for (const char* ext : {".tga", ".jpg"}) {
+        ASSERT_TRUE(ImportBytes(testkit::ContentBuilder::MakeImage(17, 9, ext), "t", *FormatForFileName(std::string("t") + ext),
+                                out, error))
+            << ext << ": " << error;
+        EXPECT_EQ(out.data.size(), 17u * 9u * 4u) << ext;
+        info.meta = out.meta;
+        EXPECT_EQ(info.Meta("width"), "17") << ext;
+    }
+
     std::vector<uint8_t> junk = {0x89, 'P', 'N', 'G', 1, 2, 3};
     EXPECT_FALSE(ImportBytes(junk, "Assets/x/broken.png", *FormatForFileName("broken.png"), out, error));
     EXPECT_EQ(error.rfind("Assets/x/broken.png: unreadable image (", 0), 0u) << error;
