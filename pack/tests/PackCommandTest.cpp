@@ -134,3 +134,80 @@ TEST(PackCommand, BadArgumentsAndInputsExitWithOneLine) {
     EXPECT_EQ(RunInProcess({}).code, 1);
     EXPECT_EQ(RunInProcess({"--help"}).code, 0);
 }
+
+TEST(PackCommand, DiffPackagesNewAndChangedBundlesAndTheNewIndex) {
+    ContentBuilder a, b;
+    Tree(a);
+    Tree(b);
+    a.Runtime("");
+    b.Runtime("");
+    b.Version("2.0.2")
+        .Json("Assets/GameRes/db/b.json", {2, 3})         // changed
+        .Json("Assets/GameRes/db/c.json", {4})            // new
+        .Json("Resources/Prefabs/GameInDeep.prefab", {{"name", "changed"}});  // built-ins never go into packages
+    ASSERT_TRUE(a.Build()) << a.error();
+    ASSERT_TRUE(b.Build()) << b.error();
+
+    const std::string package = b.root() + "/update.zip";
+    Ran r = RunTool({"diff", a.packagedDir(), b.packagedDir(), package}, b.root());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string md5 = *engine::Digest::OfFile(engine::DigestAlgorithm::MD5, package);
+    EXPECT_NE(r.out.find("md5: " + md5 + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("size: " + std::to_string(fs::file_size(package)) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bundles: 2 new or changed"), std::string::npos) << r.out;
+
+    engine::ZipReader zip;
+    ASSERT_TRUE(zip.OpenFile(package)) << zip.error();
+    std::vector<std::string> names;
+    for (const auto& e : zip.entries()) names.push_back(e.name);
+    // Index order (by key), then the index.
+    EXPECT_EQ(names, (std::vector<std::string>{"AssetBundles/" + ContentBuilder::BundleName("Assets/GameRes/db/b.json"),
+                                               "AssetBundles/" + ContentBuilder::BundleName("Assets/GameRes/db/c.json"),
+                                               "AssetBundles/dep.all"}));
+    auto index = zip.ReadEntry(2);
+    ASSERT_TRUE(index.has_value());
+    EXPECT_EQ(std::string(index->begin(), index->end()), ReadText(b.indexPath()));
+    auto bundle = zip.ReadEntry(0);
+    ASSERT_TRUE(bundle.has_value());
+    EXPECT_EQ(std::string(bundle->begin(), bundle->end()), ReadText(b.BundlePath("Assets/GameRes/db/b.json")));
+
+    // No change: a package with the index alone.
+    r = RunInProcess({"diff", b.packagedDir(), b.packagedDir(), package});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("bundles: 0 new or changed"), std::string::npos) << r.out;
+    ASSERT_TRUE(zip.OpenFile(package)) << zip.error();
+    ASSERT_EQ(zip.entries().size(), 1u);
+    EXPECT_EQ(zip.entries()[0].name, "AssetBundles/dep.all");
+
+    // A bundle that no longer matches its index is not shipped.
+    const std::string changed = b.BundlePath("Assets/GameRes/db/c.json");
+    std::ofstream(changed, std::ios::app) << "tampered";
+    r = RunInProcess({"diff", a.packagedDir(), b.packagedDir(), b.root() + "/bad.zip"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(ContentBuilder::BundleName("Assets/GameRes/db/c.json") + ": does not match its hash"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(b.root() + "/bad.zip"));
+    fs::remove(changed);
+    r = RunInProcess({"diff", a.packagedDir(), b.packagedDir(), b.root() + "/bad.zip"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(": cannot read (listed in "), std::string::npos) << r.err;
+}
+
+TEST(PackCommand, ListShowsBundlesAssetsAndBuiltins) {
+    ContentBuilder c;
+    Tree(c);
+    c.Runtime("").Key("sekrit").Json("Assets/GameRes/p.prefab", {{"m", {{"$asset", "Assets/GameRes/db/a.json"}}}});
+    ASSERT_TRUE(c.Build()) << c.error();
+    Ran r = RunInProcess({"list", c.packagedDir(), "--key", "sekrit"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string a = ContentBuilder::BundleName("Assets/GameRes/db/a.json");
+    EXPECT_NE(r.out.find("text form, version 2.0.1, 4 bundles"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(ContentBuilder::BundleName("Assets/GameRes/p.prefab") + "  Assets/GameRes/p.prefab  "), std::string::npos);
+    EXPECT_NE(r.out.find("  depends on: " + a + " (Assets/GameRes/db/a.json)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    Assets/GameRes/p.prefab  prefab  "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 built-in resources\n    Prefabs/GameInDeep  prefab"), std::string::npos) << r.out;
+    // Without the key the assets stay unknown, and it says why.
+    r = RunInProcess({"list", c.packagedDir()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("  (encrypted bundle and no key set)\n"), std::string::npos) << r.out;
+}
