@@ -98,8 +98,7 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
         if (!ListBuild(p.positional[0], p.key.value_or(""), out, error)) return fail(error);
         return 0;
     }
-    err << "zirvel-pack: unknown command " << command << "\n" << kUsage;
-    return 1;
+    return fail("unknown command " + command + " (build, diff or list; --help shows how)");
 }
 
 }  // namespace zirvel::pack

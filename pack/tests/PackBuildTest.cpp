@@ -221,6 +221,9 @@ TEST(PackBuild, MissingTreeOrVersionAndUnsafeOutputs) {
     EXPECT_TRUE(zirvel::pack::BuildContent(c.sourceDir(), c.root() + "/empty", options, error)) << error;
     EXPECT_TRUE(zirvel::pack::BuildContent(c.sourceDir(), c.root() + "/a/b/out", options, error)) << error;
     EXPECT_TRUE(fs::exists(c.root() + "/a/b/out/AssetBundles/dep.all"));
+    EXPECT_TRUE(zirvel::pack::BuildContent(c.sourceDir(), c.root() + "/a/b/out/", options, error)) << error;
+    EXPECT_TRUE(fs::exists(c.root() + "/a/b/out/AssetBundles/dep.all"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(c.root() + "/a/b"), fs::directory_iterator()), 1);
 }
 
 TEST(PackBuild, RuntimeFolderOption) {
