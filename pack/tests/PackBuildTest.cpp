@@ -2,6 +2,8 @@
 #include "engine/io/Digest.h"
 #include "pack/IndexFile.h"
 #include "pack/PackBuilder.h"
+#include "resources/AssetBundleDataBinaryReader.h"
+#include "resources/AssetBundleDataReader.h"
 #include "testkit/ContentBuilder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -303,5 +306,39 @@ TEST(PackBuild, IndexRecordsNamesHashesSizesAndDependencies) {
         EXPECT_EQ(mat->dependencies, (std::vector<std::string>{ContentBuilder::BundleName("Assets/GameRes/s.shader")}));
         EXPECT_EQ(NamesIn(c.BundlePath("Assets/GameRes/db/db.bytes")),
                   (std::vector<std::string>{"Assets/GameRes/db/appearance.json"}));
+    }
+}
+
+TEST(PackBuild, TheRuntimeReadersReadBothIndexForms) {
+    for (const bool binary : {false, true}) {
+        ContentBuilder c;
+        SmallTree(c);
+        c.BinaryIndex(binary);
+        ASSERT_TRUE(c.Build()) << c.error();
+        std::ifstream in(c.indexPath(), std::ios::binary);
+        std::unique_ptr<zirvel::AssetBundleDataReader> reader;
+        if (binary) {
+            reader = std::make_unique<zirvel::AssetBundleDataBinaryReader>();
+        } else {
+            reader = std::make_unique<zirvel::AssetBundleDataReader>();
+        }
+        ASSERT_TRUE(reader->Read(in)) << reader->error();
+        EXPECT_EQ(reader->infoMap().size(), 6u);
+        // Callers look bundles up by the lower-cased asset path and by the hashed name.
+        auto* mat = reader->GetAssetBundleInfoByShortName("assets/gameres/m.mat");
+        ASSERT_NE(mat, nullptr);
+        EXPECT_EQ(mat->fullName, ContentBuilder::BundleName("Assets/GameRes/m.mat"));
+        EXPECT_EQ(reader->GetAssetBundleInfo(ContentBuilder::BundleName("Assets/GameRes/m.mat")), mat);
+        EXPECT_EQ(mat->debugName, "Assets/GameRes/m.mat");
+        EXPECT_EQ(mat->compositeType, zirvel::AssetBundleExportType::Asset);
+        reader->Analyze();
+        ASSERT_EQ(mat->dependList.size(), 1u);
+        ASSERT_NE(mat->dependList[0], nullptr);
+        EXPECT_EQ(mat->dependList[0]->debugName, "Assets/GameRes/s.shader");
+        EXPECT_EQ(reader->resVersion().has_value(), !binary);
+        if (!binary) {
+            EXPECT_EQ(reader->resVersion()->ToString(), "1.2.3");
+            EXPECT_EQ(mat->size, static_cast<int64_t>(fs::file_size(c.BundlePath("Assets/GameRes/m.mat"))));
+        }
     }
 }
