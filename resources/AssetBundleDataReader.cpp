@@ -8,6 +8,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zirvel {
 
 namespace {
@@ -79,35 +83,32 @@ private:
         }
         pos_ = 0;
         end_ = static_cast<size_t>(got);
-        nextLF_ = nextCR_ = 0;
-        scannedLF_ = scannedCR_ = false;
         return true;
     }
 
-    // Position of the first "\n" or "\r" at or after pos_, end_ when none. Each kind is looked
-    // for with memchr and remembered, so a block is scanned once per kind.
-    size_t NextEnd() {
-        if (!scannedLF_ || (nextLF_ < pos_ && nextLF_ != end_)) {
-            const void* p = std::memchr(block_.get() + pos_, '\n', end_ - pos_);
-            nextLF_ = p ? static_cast<size_t>(static_cast<const char*>(p) - block_.get()) : end_;
-            scannedLF_ = true;
+    // Position of the first "\n" or "\r" at or after pos_, end_ when none; both kinds in one
+    // pass, 16 bytes at a time where the processor allows.
+    size_t NextEnd() const {
+        const char* base = block_.get();
+        size_t i = pos_;
+#if defined(__SSE2__)
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        for (; i + 16 <= end_; i += 16) {
+            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+            int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_cmpeq_epi8(c, cr)));
+            if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
         }
-        if (!scannedCR_ || (nextCR_ < pos_ && nextCR_ != end_)) {
-            const void* p = std::memchr(block_.get() + pos_, '\r', end_ - pos_);
-            nextCR_ = p ? static_cast<size_t>(static_cast<const char*>(p) - block_.get()) : end_;
-            scannedCR_ = true;
-        }
-        return nextLF_ < nextCR_ ? nextLF_ : nextCR_;
+#endif
+        for (; i < end_; ++i)
+            if (base[i] == '\n' || base[i] == '\r') return i;
+        return end_;
     }
 
     std::streambuf* buf_;
     std::unique_ptr<char[]> block_;
     size_t pos_ = 0;
     size_t end_ = 0;
-    size_t nextLF_ = 0;
-    size_t nextCR_ = 0;
-    bool scannedLF_ = false;
-    bool scannedCR_ = false;
     bool skipLF_ = false;
     std::string carry_;
     size_t number_ = 0;
