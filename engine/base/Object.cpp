@@ -55,6 +55,12 @@ void Object::DestroyImmediate(Object* obj) {
     if (!obj || !obj->m_alive || obj->m_destroying) return;
     obj->m_destroying = true;
     obj->OnDestroyObject();
+    FinishDestroy(obj);
+}
+
+void Object::FinishDestroy(Object* obj) {
+    if (!obj->m_alive) return;
+    obj->m_destroying = true;
     obj->MarkDead();
     obj->ReleaseStorage();
 }
@@ -91,5 +97,7 @@ void Object::FlushPendingDestroys(double now) {
 }
 
 size_t Object::PendingDestroyCount() { return g_pending.size(); }
+
+void Object::ClearPendingDestroys() { g_pending.clear(); }
 
 }  // namespace engine

@@ -47,12 +47,22 @@ public:
     // Runs the deferred destroys that are due; the frame loop calls this at the end of a frame.
     // `now` is the game time used for delayed destroys.
     static void FlushPendingDestroys(double now);
-    // Drops all pending destroys without running them (engine shutdown after everything died).
     static size_t PendingDestroyCount();
+    // Drops all pending destroys without running them (engine reset).
+    static void ClearPendingDestroys();
 
     detail::Handle* handle() const;
 
 protected:
+    // True from the start of DestroyImmediate (or of the owner's teardown) until the object is
+    // dead; destroy calls made meanwhile are ignored.
+    bool destroying() const { return m_destroying; }
+    // Marks an object that its owner is tearing down (a component of a dying scene object), so
+    // that destroy calls reaching it from callbacks do nothing.
+    static void MarkDestroying(Object* obj) { obj->m_destroying = true; }
+    // Finishes an object torn down by its owner: dead, then its storage released.
+    static void FinishDestroy(Object* obj);
+
     // Tears the object down: subclasses release what they own (children, components) and call
     // the base, which marks the object dead. Ends with the object deleted by DestroyImmediate.
     virtual void OnDestroyObject() {}
