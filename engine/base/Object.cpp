@@ -45,6 +45,7 @@ void Object::MarkDead() {
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj || !obj->m_alive || obj->m_destroying) return;
+    if (!obj->AllowDestroy()) return;
     obj->m_destroyPending = true;
     // A negative due time means "at the end of this frame"; delayed destroys are resolved
     // against the game time the frame loop passes in.
@@ -53,6 +54,7 @@ void Object::Destroy(Object* obj, float delay) {
 
 void Object::DestroyImmediate(Object* obj) {
     if (!obj || !obj->m_alive || obj->m_destroying) return;
+    if (!obj->AllowDestroy()) return;
     obj->m_destroying = true;
     obj->OnDestroyObject();
     FinishDestroy(obj);

@@ -27,8 +27,9 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    const std::string& name() const { return m_name; }
-    void set_name(std::string name) { m_name = std::move(name); }
+    // Virtual so that a component reads and renames its scene object.
+    virtual const std::string& name() const { return m_name; }
+    virtual void set_name(std::string name) { m_name = std::move(name); }
 
     // Unique per run, never reused.
     int32_t GetInstanceID() const { return m_instanceId; }
@@ -54,6 +55,9 @@ public:
     detail::Handle* handle() const;
 
 protected:
+    // A type may refuse destruction on its own (a Transform goes only with its object); it logs
+    // why and returns false.
+    virtual bool AllowDestroy() const { return true; }
     // True from the start of DestroyImmediate (or of the owner's teardown) until the object is
     // dead; destroy calls made meanwhile are ignored.
     bool destroying() const { return m_destroying; }
