@@ -1,9 +1,5 @@
 #include "resources/ObjectPool.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
 #include "engine/base/Debug.h"
 
 namespace zirvel {
@@ -37,16 +33,8 @@ void ObjectPoolManager::RemoveObjectPool(const std::string& name, ObjectPool<>* 
 
 namespace detail {
 
-std::string FullTypeName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    return name;
-}
-
 void WrongPoolRecord(const std::type_info& poolType) {
-    engine::Debug::LogError("A record of another type cannot return to the pool of " + FullTypeName(poolType));
+    engine::Debug::LogError("A record of another type cannot return to the pool of " + TypeFullName(poolType));
 }
 
 }  // namespace detail

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/TypeName.h"
 #include "engine/base/OrderedMap.h"
 
 namespace zirvel {
@@ -58,8 +59,6 @@ public:
 };
 
 namespace detail {
-// "zirvel::LoadInfo": the demangled name of the type.
-std::string FullTypeName(const std::type_info& type);
 // A record handed to the return handler of a pool of another type: logged, not queued.
 void WrongPoolRecord(const std::type_info& poolType);
 }  // namespace detail
@@ -79,7 +78,7 @@ public:
         (void)instance();
         Construct(capacity);
     }
-    ~ObjectPool() override { ObjectPoolManager::Instance().RemoveObjectPool(detail::FullTypeName(typeid(T)), this); }
+    ~ObjectPool() override { ObjectPoolManager::Instance().RemoveObjectPool(TypeFullName(typeid(T)), this); }
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 
@@ -123,7 +122,7 @@ private:
 
     void Construct(int initial) {
         addNumInterval = 10;
-        ObjectPoolManager::Instance().AddObjectPool(detail::FullTypeName(typeid(T)), this);
+        ObjectPoolManager::Instance().AddObjectPool(TypeFullName(typeid(T)), this);
         returnObjectHandler = [this](PoolableObject* record) {
             T* typed = dynamic_cast<T*>(record);
             if (!typed) {

@@ -89,7 +89,7 @@ TEST(ObjectPoolTest, ReleaseEmptiesTheQueueAndOutRecordsStillComeBack) {
     using R = Record<5>;
     auto& pool = ObjectPool<R>::instance();
     R* out = ObjectPool<R>::GetObject();
-    ObjectPoolManager::Instance().ReleaseObjectPool(zirvel::detail::FullTypeName(typeid(R)));
+    ObjectPoolManager::Instance().ReleaseObjectPool(zirvel::TypeFullName(typeid(R)));
     EXPECT_EQ(pool.Count(), 0);
     EXPECT_EQ(pool.capacity, 0);
     out->Dispose();
@@ -104,7 +104,7 @@ TEST(ObjectPoolTest, ReleaseEmptiesTheQueueAndOutRecordsStillComeBack) {
 
 TEST(ObjectPoolTest, RegistryKeepsTheSharedPoolUnderTheTypeName) {
     using R = Record<6>;
-    const std::string name = zirvel::detail::FullTypeName(typeid(R));
+    const std::string name = zirvel::TypeFullName(typeid(R));
     EXPECT_EQ(name, "pooltest::Record<6>");
     {
         ObjectPool<R> own(3);
