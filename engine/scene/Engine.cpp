@@ -112,6 +112,7 @@ void Engine::Step(double dt) {
         return;
     }
     e.stepping = true;
+    detail::RoutineScheduler::BeginFrame();
 
     Input::BeginFrame();
     RunHooks(EnginePhase::Input);
