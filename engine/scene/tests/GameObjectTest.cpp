@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/Time.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/tests/Probe.h"
@@ -239,6 +240,18 @@ TEST_F(GameObjectTest, BehavioursWithoutFrameCallbacksStayOutOfTheFrameLoop) {
     EXPECT_EQ(q->awakes, 1);
     static_assert(engine::detail::CallbackMaskOf<scenetest::Quiet>() == 0);
     static_assert(engine::detail::CallbackMaskOf<Probe>() == engine::detail::kCallsAll);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameObjectTest, DelayedDestroyEndsInTheFrameItsTimeIsReached) {
+    GameObject* go = GameObject::Create("timed");
+    Ref<GameObject> r(go);
+    Object::Destroy(go, 0.5f);
+    EXPECT_TRUE(h.StepUntil([&] { return !r; }, 100));
+    EXPECT_EQ(engine::Time::frameCount(), 15);
 }
 
 }  // namespace
