@@ -65,6 +65,7 @@ public:
     static void RemoveHook(int id);
     // Permanent: run by every Reset (modules clear their own static state there).
     static int AddResetHandler(std::function<void()> handler);
+    static void RemoveResetHandler(int id);
 };
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -94,9 +96,22 @@ enum class WaitKind : uint8_t {
     Routine,
 };
 
+struct WaitEntry {
+    uint32_t index;
+    uint32_t gen;
+};
+
+// Storage of routine frames: size classes carved from slabs in address order, so that routines
+// started together sit together in memory and a frame's resume touches few cache lines.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+
+// Routines waiting for the next frame; the NextFrame awaiter appends to it inline (the hot
+// path of the frame loop). Engine-internal.
+extern std::vector<WaitEntry> g_nextFrameQueue;
+
 // The scheduler side that the awaiters call (Routine.cpp).
 struct RoutineWaits {
-    static void NextFrame(uint32_t slot, uint32_t gen);
     static void EndOfFrame(uint32_t slot, uint32_t gen);
     static void FixedUpdate(uint32_t slot, uint32_t gen);
     static void Seconds(uint32_t slot, uint32_t gen, float seconds, bool realtime);
@@ -108,6 +123,8 @@ struct RoutineWaits {
     static bool IsRunning(Coroutine target);
     static void SetCurrent(uint32_t slot, std::coroutine_handle<> frame);
     static void Finished(uint32_t slot);
+    // A routine returned: its parent goes on, or the top routine is done.
+    static std::coroutine_handle<> Final(uint32_t slot, std::coroutine_handle<> parent);
     static void LogEscaped();
 };
 
@@ -179,6 +196,11 @@ public:
     };
 
     struct promise_type {
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
+
         uint32_t slot = 0;
         uint32_t gen = 0;
         Handle parent;                // set while running as another routine's child
@@ -193,9 +215,15 @@ public:
             else detail::RoutineWaits::LogEscaped();
         }
 
-        auto await_transform(NextFrame) noexcept {
-            return SimpleAwaiter<void (*)(uint32_t, uint32_t)>{&detail::RoutineWaits::NextFrame};
-        }
+        struct NextFrameAwaiter {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(Handle h) noexcept {
+                promise_type& p = h.promise();
+                detail::g_nextFrameQueue.push_back({p.slot, p.gen});
+            }
+            void await_resume() const noexcept {}
+        };
+        NextFrameAwaiter await_transform(NextFrame) noexcept { return {}; }
         auto await_transform(EndOfFrame) noexcept {
             return SimpleAwaiter<void (*)(uint32_t, uint32_t)>{&detail::RoutineWaits::EndOfFrame};
         }
@@ -251,17 +279,12 @@ template <class Op>
 void Routine::OperationAwaiter<Op>::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (op) detail::RoutineWaits::Operation(p.slot, p.gen, op.get());
-    else detail::RoutineWaits::NextFrame(p.slot, p.gen);
+    else detail::g_nextFrameQueue.push_back({p.slot, p.gen});
 }
 
 inline std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    if (p.parent) {
-        detail::RoutineWaits::SetCurrent(p.slot, p.parent);
-        return p.parent;
-    }
-    detail::RoutineWaits::Finished(p.slot);
-    return std::noop_coroutine();
+    return detail::RoutineWaits::Final(p.slot, p.parent);
 }
 
 inline std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {

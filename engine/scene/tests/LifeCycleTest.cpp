@@ -354,6 +354,8 @@ std::vector<LifeCase> Cases() {
     };
 }
 
+void PrintTo(const LifeCase& c, std::ostream* os) { *os << c.name; }
+
 class LifeCycle : public ::testing::TestWithParam<LifeCase> {};
 
 TEST_P(LifeCycle, Trace) {
