@@ -1,0 +1,135 @@
+#include "engine/io/Digest.h"
+
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <istream>
+#include <new>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Fetched once: initialising a context from a fetched method skips the provider look-up that
+// EVP_md5()/EVP_sha1() cost on every call, which dominates the digest of short texts.
+const EVP_MD* Method(DigestAlgorithm algorithm) {
+    static const EVP_MD* const methods[] = {
+        EVP_MD_fetch(nullptr, "MD5", nullptr),
+        EVP_MD_fetch(nullptr, "SHA1", nullptr),
+        EVP_MD_fetch(nullptr, "SHA256", nullptr),
+    };
+    const EVP_MD* md = methods[static_cast<int>(algorithm)];
+    if (md != nullptr) return md;
+    switch (algorithm) {
+        case DigestAlgorithm::MD5: return EVP_md5();
+        case DigestAlgorithm::SHA1: return EVP_sha1();
+        case DigestAlgorithm::SHA256: return EVP_sha256();
+    }
+    return EVP_sha1();
+}
+
+EVP_MD_CTX* NewContext(DigestAlgorithm algorithm) {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    // Out of memory inside OpenSSL is not something the callers can recover from.
+    if (ctx == nullptr || EVP_DigestInit_ex(ctx, Method(algorithm), nullptr) != 1) {
+        EVP_MD_CTX_free(ctx);
+        throw std::bad_alloc();
+    }
+    return ctx;
+}
+
+// One reusable context per thread for the one-shot digests.
+struct ThreadContext {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~ThreadContext() { EVP_MD_CTX_free(ctx); }
+};
+
+constexpr size_t kBlock = 64 * 1024;
+
+}  // namespace
+
+Digest::Digest(DigestAlgorithm algorithm) : ctx_(NewContext(algorithm)) {}
+
+Digest::~Digest() { EVP_MD_CTX_free(ctx_); }
+
+void Digest::Update(const void* data, size_t size) {
+    if (size > 0 && !finished_) EVP_DigestUpdate(ctx_, data, size);
+}
+
+std::string Digest::FinishHex() {
+    if (finished_) return {};
+    finished_ = true;
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx_, out, &length);
+    return ToHex(out, length);
+}
+
+size_t Digest::OfRaw(DigestAlgorithm algorithm, const void* data, size_t size, uint8_t* out) {
+    static_assert(kMaxSize == EVP_MAX_MD_SIZE);
+    thread_local ThreadContext local;
+    unsigned int length = 0;
+    if (local.ctx == nullptr || EVP_DigestInit_ex(local.ctx, Method(algorithm), nullptr) != 1) throw std::bad_alloc();
+    if (size > 0) EVP_DigestUpdate(local.ctx, data, size);
+    EVP_DigestFinal_ex(local.ctx, out, &length);
+    return length;
+}
+
+std::string Digest::Of(DigestAlgorithm algorithm, std::span<const uint8_t> bytes) {
+    uint8_t out[kMaxSize];
+    size_t n = OfRaw(algorithm, bytes.data(), bytes.size(), out);
+    return ToHex(out, n);
+}
+
+std::string Digest::Of(DigestAlgorithm algorithm, std::string_view text) {
+    uint8_t out[kMaxSize];
+    size_t n = OfRaw(algorithm, text.data(), text.size(), out);
+    return ToHex(out, n);
+}
+
+std::optional<std::string> Digest::OfStream(DigestAlgorithm algorithm, std::istream& in) {
+    std::streambuf* buf = in.rdbuf();
+    if (buf == nullptr || !in) return std::nullopt;
+    Digest d(algorithm);
+    std::vector<char> block(kBlock);
+    for (;;) {
+        std::streamsize got = buf->sgetn(block.data(), static_cast<std::streamsize>(block.size()));
+        if (got <= 0) break;
+        d.Update(block.data(), static_cast<size_t>(got));
+    }
+    in.setstate(std::ios::eofbit);
+    return d.FinishHex();
+}
+
+std::optional<std::string> Digest::OfFile(DigestAlgorithm algorithm, const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    Digest d(algorithm);
+    std::vector<char> block(kBlock);
+    while (file) {
+        file.read(block.data(), static_cast<std::streamsize>(block.size()));
+        std::streamsize got = file.gcount();
+        if (got > 0) d.Update(block.data(), static_cast<size_t>(got));
+    }
+    if (file.bad()) return std::nullopt;
+    return d.FinishHex();
+}
+
+void Digest::WriteHex(const uint8_t* bytes, size_t size, char* out) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (size_t i = 0; i < size; ++i) {
+        out[2 * i] = kDigits[bytes[i] >> 4];
+        out[2 * i + 1] = kDigits[bytes[i] & 0x0F];
+    }
+}
+
+std::string Digest::ToHex(const uint8_t* bytes, size_t size) {
+    std::string out(size * 2, '\0');
+    WriteHex(bytes, size, out.data());
+    return out;
+}
+
+}  // namespace engine
