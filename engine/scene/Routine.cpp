@@ -1,5 +1,7 @@
 #include "engine/scene/Routine.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <utility>
 
 #include "engine/base/Debug.h"
@@ -12,69 +14,76 @@ namespace engine {
 
 namespace detail {
 
-std::vector<WaitEntry> g_nextFrameQueue;
+std::vector<FrameEntry> g_nextFrameQueue;
 
 namespace {
 
-// Frames up to 1 KiB come from per-size slabs (64-byte steps); larger ones from the heap.
-// Under AddressSanitizer every frame comes from the heap so that misuse is still caught.
+// Frames up to 1 KiB come from per-size slabs (16-byte steps); larger ones from the heap.
+// Free blocks are poisoned for AddressSanitizer, so a use of a destroyed frame is still caught.
 class FramePool {
 public:
-    static constexpr std::size_t kStep = 64;
-    static constexpr std::size_t kClasses = 16;
+    static constexpr std::size_t kStep = 16;
+    static constexpr std::size_t kClasses = 64;
     static constexpr std::size_t kSlabBytes = 64 * 1024;
+    static constexpr std::align_val_t kAlign{64};
 
     void* Allocate(std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-        return ::operator new(size);
-#else
         std::size_t c = (size + kStep - 1) / kStep;
         if (c == 0 || c > kClasses) return ::operator new(size);
         SizeClass& k = m_classes[c - 1];
-        ++k.live;
-        if (k.free) {
-            Block* b = k.free;
-            k.free = b->next;
-            return b;
-        }
         const std::size_t block = c * kStep;
-        if (k.slab >= k.slabs.size() || k.offset + block > kSlabBytes) {
-            if (k.offset != 0 || k.slab < k.slabs.size()) ++k.slab;
-            if (k.slab >= k.slabs.size()) k.slabs.push_back(static_cast<char*>(::operator new(kSlabBytes)));
-            k.offset = 0;
+        ++k.live;
+        void* p;
+        if (k.free) {
+            p = k.free;
+            ASAN_UNPOISON_MEMORY_REGION(p, sizeof(Block));
+            k.free = k.free->next;
+        } else {
+            if (k.slab >= k.slabs.size() || k.offset + block > kSlabBytes) {
+                if (k.slab < k.slabs.size()) ++k.slab;
+                if (k.slab >= k.slabs.size()) {
+                    char* slab = static_cast<char*>(::operator new(kSlabBytes, kAlign));
+                    ASAN_POISON_MEMORY_REGION(slab, kSlabBytes);
+                    k.slabs.push_back(slab);
+                }
+                k.offset = 0;
+            }
+            p = k.slabs[k.slab] + k.offset;
+            k.offset += block;
         }
-        void* p = k.slabs[k.slab] + k.offset;
-        k.offset += block;
+        ASAN_UNPOISON_MEMORY_REGION(p, size);
         return p;
-#endif
     }
 
     void Free(void* p, std::size_t size) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-        ::operator delete(p, size);
-#else
         std::size_t c = (size + kStep - 1) / kStep;
         if (c == 0 || c > kClasses) {
             ::operator delete(p, size);
             return;
         }
         SizeClass& k = m_classes[c - 1];
-        auto* b = static_cast<Block*>(p);
-        b->next = k.free;
-        k.free = b;
+        ASAN_POISON_MEMORY_REGION(p, c * kStep);
         if (--k.live == 0) {
             // All free: carve from the start again, keeping the slabs, so that the next
             // batch of routines is laid out in order.
             k.free = nullptr;
             k.slab = 0;
             k.offset = 0;
+            return;
         }
-#endif
+        auto* b = static_cast<Block*>(p);
+        ASAN_UNPOISON_MEMORY_REGION(b, sizeof(Block));
+        b->next = k.free;
+        ASAN_POISON_MEMORY_REGION(b, sizeof(Block));
+        k.free = b;
     }
 
     ~FramePool() {
         for (SizeClass& k : m_classes) {
-            for (char* slab : k.slabs) ::operator delete(slab);
+            for (char* slab : k.slabs) {
+                ASAN_UNPOISON_MEMORY_REGION(slab, kSlabBytes);
+                ::operator delete(slab, kAlign);
+            }
         }
     }
 
@@ -115,9 +124,11 @@ using Sched = RoutineScheduler;
 
 struct SchedulerState {
     std::vector<Sched::HotSlot> hot;
+    // Generation of each slot (0 while free), apart so that the resume loop reads 4 bytes.
+    std::vector<uint32_t> gens;
     std::vector<Sched::ColdSlot> cold;
     std::vector<uint32_t> freeList;
-    std::vector<WaitEntry> nextFrameDue;
+    std::vector<FrameEntry> nextFrameDue;
     std::vector<Sched::PolledEntry> polled;
     std::vector<WaitEntry> endOfFrame;
     std::vector<WaitEntry> endOfFrameDue;
@@ -166,20 +177,31 @@ inline void ResumeSlot(uint32_t index, std::coroutine_handle<> frame) {
 }
 
 // The hot path: thousands of routines may wait for the same frame.
+void ResumeFrames(std::vector<FrameEntry>& due) {
+    constexpr size_t kAhead = 8;
+    const size_t count = due.size();
+    const FrameEntry* entries = due.data();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(entries[i + kAhead].frame);
+        FrameEntry e = entries[i];
+        if (g.gens[e.index] == e.gen) ResumeSlot(e.index, std::coroutine_handle<>::from_address(e.frame));
+    }
+    due.clear();
+}
+
 void ResumeAll(std::vector<WaitEntry>& due) {
     const size_t count = due.size();
     const WaitEntry* entries = due.data();
     for (size_t i = 0; i < count; ++i) {
         WaitEntry e = entries[i];
-        const Sched::HotSlot& h = g.hot[e.index];
-        if (h.gen == e.gen) ResumeSlot(e.index, h.current);
+        if (g.gens[e.index] == e.gen) ResumeSlot(e.index, g.hot[e.index].current);
     }
     due.clear();
 }
 }  // namespace
 
 bool RoutineScheduler::Live(uint32_t index, uint32_t gen) {
-    return index < g.hot.size() && gen != 0 && g.hot[index].gen == gen;
+    return index < g.gens.size() && gen != 0 && g.gens[index] == gen;
 }
 
 Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
@@ -191,6 +213,7 @@ Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
     } else {
         index = static_cast<uint32_t>(g.hot.size());
         g.hot.emplace_back();
+        g.gens.push_back(0);
         g.cold.emplace_back();
     }
     uint32_t gen = g.nextGen++;
@@ -199,7 +222,7 @@ Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
     ColdSlot& c = g.cold[index];
     c.root = routine.release();
     h.current = c.root;
-    h.gen = gen;
+    g.gens[index] = gen;
     h.flags = kInUse;
     h.wait = WaitKind::None;
     c.host = host;
@@ -240,7 +263,9 @@ void RoutineScheduler::Free(uint32_t index) {
     c.waiters.clear();
     c.predicate = nullptr;
     c.operation = nullptr;
+    c.childFailure = nullptr;
     h = HotSlot{};
+    g.gens[index] = 0;
     g.freeList.push_back(index);
     --g.live;
     for (const WaitEntry& w : waiters) g.ready.push_back(w);
@@ -264,7 +289,7 @@ void RoutineScheduler::Stop(Coroutine handle) {
 void RoutineScheduler::StopAll(Behaviour* host) {
     while (!host->m_routines.empty()) {
         uint32_t index = host->m_routines.back();
-        Stop(Coroutine(index, g.hot[index].gen));
+        Stop(Coroutine(index, g.gens[index]));
     }
 }
 
@@ -300,7 +325,7 @@ void RoutineScheduler::ResumeFixedStep() {
 }
 
 void RoutineScheduler::ResumeFrame() {
-    ResumeAll(g.nextFrameDue);
+    ResumeFrames(g.nextFrameDue);
 
     const uint32_t frame = g.frame;
     const size_t count = g.polled.size();
@@ -425,6 +450,15 @@ void RoutineWaits::Finished(uint32_t slot) {
 }
 
 void RoutineWaits::LogEscaped() { Debug::LogCurrentException(); }
+
+void RoutineWaits::KeepChildFailure(uint32_t slot, std::exception_ptr failure) {
+    g.cold[slot].childFailure = std::move(failure);
+}
+
+std::exception_ptr RoutineWaits::TakeChildFailure(uint32_t slot) {
+    if (slot >= g.cold.size()) return nullptr;
+    return std::exchange(g.cold[slot].childFailure, nullptr);
+}
 
 }  // namespace detail
 

@@ -106,9 +106,17 @@ struct WaitEntry {
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
 
-// Routines waiting for the next frame; the NextFrame awaiter appends to it inline (the hot
-// path of the frame loop). Engine-internal.
-extern std::vector<WaitEntry> g_nextFrameQueue;
+// A routine waiting for the next frame, with the frame to resume (the hot path of the frame
+// loop: the resume loop reads entries in order and can fetch frames ahead).
+struct FrameEntry {
+    void* frame;
+    uint32_t index;
+    uint32_t gen;
+};
+
+// Routines waiting for the next frame; the NextFrame awaiter appends to it inline.
+// Engine-internal.
+extern std::vector<FrameEntry> g_nextFrameQueue;
 
 // The scheduler side that the awaiters call (Routine.cpp).
 struct RoutineWaits {
@@ -126,6 +134,9 @@ struct RoutineWaits {
     // A routine returned: its parent goes on, or the top routine is done.
     static std::coroutine_handle<> Final(uint32_t slot, std::coroutine_handle<> parent);
     static void LogEscaped();
+    // At most one at a time per routine: the parent takes it as soon as the child returns.
+    static void KeepChildFailure(uint32_t slot, std::exception_ptr failure);
+    static std::exception_ptr TakeChildFailure(uint32_t slot);
 };
 
 }  // namespace detail
@@ -203,15 +214,15 @@ public:
 
         uint32_t slot = 0;
         uint32_t gen = 0;
-        Handle parent;                // set while running as another routine's child
-        std::exception_ptr exception; // a child's failure, rethrown in its parent
+        Handle parent;  // set while running as another routine's child
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept {
-            if (parent) exception = std::current_exception();
+            // A child's failure goes to its parent's co_await; a top routine's is logged.
+            if (parent) detail::RoutineWaits::KeepChildFailure(slot, std::current_exception());
             else detail::RoutineWaits::LogEscaped();
         }
 
@@ -219,7 +230,7 @@ public:
             bool await_ready() const noexcept { return false; }
             void await_suspend(Handle h) noexcept {
                 promise_type& p = h.promise();
-                detail::g_nextFrameQueue.push_back({p.slot, p.gen});
+                detail::g_nextFrameQueue.push_back({h.address(), p.slot, p.gen});
             }
             void await_resume() const noexcept {}
         };
@@ -279,7 +290,7 @@ template <class Op>
 void Routine::OperationAwaiter<Op>::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (op) detail::RoutineWaits::Operation(p.slot, p.gen, op.get());
-    else detail::g_nextFrameQueue.push_back({p.slot, p.gen});
+    else detail::g_nextFrameQueue.push_back({h.address(), p.slot, p.gen});
 }
 
 inline std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -297,8 +308,9 @@ inline std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle paren
 }
 
 inline void Routine::ChildAwaiter::await_resume() {
-    if (child.m_handle && child.m_handle.promise().exception)
-        std::rethrow_exception(child.m_handle.promise().exception);
+    if (!child.m_handle) return;
+    if (std::exception_ptr failure = detail::RoutineWaits::TakeChildFailure(child.m_handle.promise().slot))
+        std::rethrow_exception(failure);
 }
 
 inline bool Routine::PredicateAwaiter::await_ready() {
