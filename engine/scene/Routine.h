@@ -24,7 +24,8 @@ struct RoutineWaits;
 // Waits a routine can co_await (see Routine):
 //   co_await NextFrame();            the routine phase of the next frame
 //   co_await WaitSeconds(t);         the first frame whose game time (Time.time after the time
-//                                    phase) reaches the start time plus t
+//                                    phase) reaches Time.time at the co_await plus t (inside
+//                                    a fixed step that is the fixed step's time)
 //   co_await WaitRealSeconds(t);     the same against Time.realtimeSinceStartup (unscaled)
 //   co_await WaitUntil(pred);        the first frame where pred() is true (no wait if it
 //                                    already is)
