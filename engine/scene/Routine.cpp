@@ -19,7 +19,10 @@ std::vector<FrameEntry> g_nextFrameQueue;
 namespace {
 
 // Frames up to 1 KiB come from per-size slabs (16-byte steps); larger ones from the heap.
-// Free blocks are poisoned for AddressSanitizer, so a use of a destroyed frame is still caught.
+// A freed frame is quarantined for two routine phases before its memory is used again: the
+// next-frame queues hold bare frame addresses, and a frame freed while queued must still read
+// as dead (its promise's generation is 0) until every queue that may name it was processed.
+// Free memory is poisoned for AddressSanitizer, except that one word during quarantine.
 class FramePool {
 public:
     static constexpr std::size_t kStep = 16;
@@ -28,8 +31,8 @@ public:
     static constexpr std::align_val_t kAlign{64};
 
     void* Allocate(std::size_t size) {
-        std::size_t c = (size + kStep - 1) / kStep;
-        if (c == 0 || c > kClasses) return ::operator new(size);
+        std::size_t c = ClassOf(size);
+        if (c == 0) return ::operator new(size);
         SizeClass& k = m_classes[c - 1];
         const std::size_t block = c * kStep;
         ++k.live;
@@ -55,9 +58,68 @@ public:
         return p;
     }
 
-    void Free(void* p, std::size_t size) noexcept {
+    // `alive` is the frame's generation word, left readable (and 0) during quarantine.
+    void Free(void* p, std::size_t size, uint32_t* alive) noexcept {
+        std::size_t c = ClassOf(size);
+        ASAN_POISON_MEMORY_REGION(p, c ? c * kStep : size);
+        ASAN_UNPOISON_MEMORY_REGION(alive, sizeof(uint32_t));
+        *alive = 0;
+        m_quarantine[m_current].push_back({p, size});
+    }
+
+    // A routine phase ended: frames freed before the previous one can be reused.
+    void AdvanceEpoch() noexcept {
+        int older = 1 - m_current;
+        ReleaseAll(m_quarantine[older]);
+        m_current = older;
+    }
+
+    // No queue names any frame any more (engine reset).
+    void ReleaseQuarantine() noexcept {
+        ReleaseAll(m_quarantine[0]);
+        ReleaseAll(m_quarantine[1]);
+    }
+
+    ~FramePool() {
+        ReleaseQuarantine();
+        for (SizeClass& k : m_classes) {
+            for (char* slab : k.slabs) {
+                ASAN_UNPOISON_MEMORY_REGION(slab, kSlabBytes);
+                ::operator delete(slab, kAlign);
+            }
+        }
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    struct Freed {
+        void* p;
+        std::size_t size;
+    };
+    struct SizeClass {
+        Block* free = nullptr;
+        std::vector<char*> slabs;
+        std::size_t slab = 0;
+        std::size_t offset = 0;
+        std::size_t live = 0;  // handed out and not yet out of quarantine
+    };
+
+    static std::size_t ClassOf(std::size_t size) {
         std::size_t c = (size + kStep - 1) / kStep;
-        if (c == 0 || c > kClasses) {
+        return c > kClasses ? 0 : c;
+    }
+
+    void ReleaseAll(std::vector<Freed>& list) noexcept {
+        for (const Freed& f : list) Release(f.p, f.size);
+        list.clear();
+    }
+
+    void Release(void* p, std::size_t size) noexcept {
+        std::size_t c = ClassOf(size);
+        if (c == 0) {
+            ASAN_UNPOISON_MEMORY_REGION(p, size);
             ::operator delete(p, size);
             return;
         }
@@ -78,27 +140,9 @@ public:
         k.free = b;
     }
 
-    ~FramePool() {
-        for (SizeClass& k : m_classes) {
-            for (char* slab : k.slabs) {
-                ASAN_UNPOISON_MEMORY_REGION(slab, kSlabBytes);
-                ::operator delete(slab, kAlign);
-            }
-        }
-    }
-
-private:
-    struct Block {
-        Block* next;
-    };
-    struct SizeClass {
-        Block* free = nullptr;
-        std::vector<char*> slabs;
-        std::size_t slab = 0;
-        std::size_t offset = 0;
-        std::size_t live = 0;
-    };
     SizeClass m_classes[kClasses];
+    std::vector<Freed> m_quarantine[2];
+    int m_current = 0;
 };
 
 FramePool& Pool() {
@@ -109,7 +153,11 @@ FramePool& Pool() {
 }  // namespace
 
 void* AllocateRoutineFrame(std::size_t size) { return Pool().Allocate(size); }
-void FreeRoutineFrame(void* frame, std::size_t size) noexcept { Pool().Free(frame, size); }
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    // The frame starts at the block, so its promise is found from the block's address.
+    Routine::promise_type& p = Routine::Handle::from_address(frame).promise();
+    Pool().Free(frame, size, &p.gen);
+}
 
 namespace {
 struct Running {
@@ -183,10 +231,13 @@ void ResumeFrames(std::vector<FrameEntry>& due) {
     const FrameEntry* entries = due.data();
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(entries[i + kAhead].frame);
-        FrameEntry e = entries[i];
-        if (g.gens[e.index] == e.gen) ResumeSlot(e.index, std::coroutine_handle<>::from_address(e.frame));
+        Routine::Handle h = Routine::Handle::from_address(entries[i].frame);
+        const Routine::promise_type& p = h.promise();
+        // Generation 0: the routine was stopped while it waited (its frame is quarantined).
+        if (p.gen != 0) ResumeSlot(p.slot, h);
     }
     due.clear();
+    Pool().AdvanceEpoch();
 }
 
 void ResumeAll(std::vector<WaitEntry>& due) {
@@ -381,6 +432,7 @@ void RoutineScheduler::Reset() {
     g = SchedulerState{};
     g.nextGen = gen;
     g_nextFrameQueue.clear();
+    Pool().ReleaseQuarantine();
 }
 
 // Awaiter side.

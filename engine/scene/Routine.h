@@ -107,12 +107,11 @@ struct WaitEntry {
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
 
-// A routine waiting for the next frame, with the frame to resume (the hot path of the frame
-// loop: the resume loop reads entries in order and can fetch frames ahead).
+// A routine waiting for the next frame: the frame to resume (the hot path of the frame loop:
+// the resume loop reads entries in order and fetches frames ahead; a frame freed meanwhile
+// reads as dead, see the frame pool).
 struct FrameEntry {
     void* frame;
-    uint32_t index;
-    uint32_t gen;
 };
 
 // Routines waiting for the next frame; the NextFrame awaiter appends to it inline.
@@ -230,8 +229,7 @@ public:
         struct NextFrameAwaiter {
             bool await_ready() const noexcept { return false; }
             void await_suspend(Handle h) noexcept {
-                promise_type& p = h.promise();
-                detail::g_nextFrameQueue.push_back({h.address(), p.slot, p.gen});
+                detail::g_nextFrameQueue.push_back({h.address()});
             }
             void await_resume() const noexcept {}
         };
@@ -291,7 +289,7 @@ template <class Op>
 void Routine::OperationAwaiter<Op>::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (op) detail::RoutineWaits::Operation(p.slot, p.gen, op.get());
-    else detail::g_nextFrameQueue.push_back({h.address(), p.slot, p.gen});
+    else detail::g_nextFrameQueue.push_back({h.address()});
 }
 
 inline std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {

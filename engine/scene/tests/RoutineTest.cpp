@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -218,6 +219,30 @@ TEST_F(RoutineSafety, StoppingFromAnotherRoutineAndFromItself) {
     h.Step(3);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"v1", "stopped", "after stop, until the next wait"}));
     EXPECT_EQ(host->runningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineSafety, RoutinesStoppedWhileQueuedNeverRunAgainAndTheirPlaceIsReused) {
+    // Each frame stops every running routine and starts as many new ones, so that slots and
+    // frame memory are reused while the old routines still have queued waits.
+    std::vector<Coroutine> running;
+    for (int round = 0; round < 6; ++round) {
+        for (Coroutine c : running) {
+            EXPECT_TRUE(c.running());
+            host->StopCoroutine(c);
+            EXPECT_FALSE(c.running());
+        }
+        running.clear();
+        for (int i = 0; i < 20; ++i) running.push_back(host->StartCoroutine(Counting(log, "r" + std::to_string(round) + "_")));
+        h.Step();
+    }
+    h.Step();
+    // Every routine of a round ran exactly once per frame it lived; the last round lived two.
+    std::map<std::string, int> counts;
+    for (const std::string& line : log->lines) ++counts[line];
+    for (int round = 0; round < 5; ++round) EXPECT_EQ(counts["r" + std::to_string(round) + "_1"], 20) << round;
+    EXPECT_EQ(counts["r5_1"], 20);
+    EXPECT_EQ(counts["r5_2"], 20);
+    EXPECT_EQ(log->lines.size(), 5u * 20 + 40);
 }
 
 TEST_F(RoutineSafety, StartingRoutinesWhileResumingRunsThemAtOnce) {
