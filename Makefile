@@ -3,6 +3,10 @@
 
 RUN_ARGS ?= --frames 300
 
+# Let ccache share objects between clones in different folders (CI builds a fresh clone).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 deps:
 	@bash scripts/setup-deps.sh
 

@@ -84,6 +84,9 @@ struct Vector2 {
     }
     static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime, float maxSpeed,
                               float deltaTime);
+    static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime, float deltaTime) {
+        return SmoothDamp(current, target, velocity, smoothTime, Mathf::Infinity, deltaTime);
+    }
 };
 
 struct Vector3 {
