@@ -58,12 +58,12 @@ public:
         return p;
     }
 
-    // `alive` is the frame's generation word, left readable (and 0) during quarantine.
-    void Free(void* p, std::size_t size, uint32_t* alive) noexcept {
+    // `slotWord` is the frame's slot, left readable (and kDeadSlot) during quarantine.
+    void Free(void* p, std::size_t size, uint32_t* slotWord) noexcept {
         std::size_t c = ClassOf(size);
         ASAN_POISON_MEMORY_REGION(p, c ? c * kStep : size);
-        ASAN_UNPOISON_MEMORY_REGION(alive, sizeof(uint32_t));
-        *alive = 0;
+        ASAN_UNPOISON_MEMORY_REGION(slotWord, sizeof(uint32_t));
+        *slotWord = kDeadSlot;
         m_quarantine[m_current].push_back({p, size});
     }
 
@@ -156,7 +156,7 @@ void* AllocateRoutineFrame(std::size_t size) { return Pool().Allocate(size); }
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
     // The frame starts at the block, so its promise is found from the block's address.
     Routine::promise_type& p = Routine::Handle::from_address(frame).promise();
-    Pool().Free(frame, size, &p.gen);
+    Pool().Free(frame, size, &p.slot);
 }
 
 namespace {
@@ -233,8 +233,8 @@ void ResumeFrames(std::vector<FrameEntry>& due) {
         if (i + kAhead < count) __builtin_prefetch(entries[i + kAhead].frame);
         Routine::Handle h = Routine::Handle::from_address(entries[i].frame);
         const Routine::promise_type& p = h.promise();
-        // Generation 0: the routine was stopped while it waited (its frame is quarantined).
-        if (p.gen != 0) ResumeSlot(p.slot, h);
+        // A dead slot: the routine was stopped while it waited (its frame is quarantined).
+        if (p.slot != kDeadSlot) ResumeSlot(p.slot, h);
     }
     due.clear();
     Pool().AdvanceEpoch();
@@ -281,7 +281,6 @@ Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
     host->m_routines.push_back(index);
     Routine::promise_type& p = c.root.promise();
     p.slot = index;
-    p.gen = gen;
     ++g.live;
     Resume(index);
     return Coroutine(index, gen);
@@ -315,6 +314,7 @@ void RoutineScheduler::Free(uint32_t index) {
     c.predicate = nullptr;
     c.operation = nullptr;
     c.childFailure = nullptr;
+    c.parents.clear();
     h = HotSlot{};
     g.gens[index] = 0;
     g.freeList.push_back(index);
@@ -438,40 +438,41 @@ void RoutineScheduler::Reset() {
 // Awaiter side.
 
 namespace {
-void Poll(uint32_t slot, uint32_t gen, WaitKind kind) {
+void Poll(uint32_t slot, WaitKind kind) {
     g.hot[slot].wait = kind;
-    g.polled.push_back({slot, gen, g.frame});
+    g.polled.push_back({slot, g.gens[slot], g.frame});
 }
 }  // namespace
 
-void RoutineWaits::EndOfFrame(uint32_t slot, uint32_t gen) {
+void RoutineWaits::EndOfFrame(uint32_t slot) {
     g.hot[slot].wait = WaitKind::EndOfFrame;
-    g.endOfFrame.push_back({slot, gen});
+    g.endOfFrame.push_back({slot, g.gens[slot]});
 }
 
-void RoutineWaits::FixedUpdate(uint32_t slot, uint32_t gen) {
+void RoutineWaits::FixedUpdate(uint32_t slot) {
     g.hot[slot].wait = WaitKind::FixedUpdate;
-    g.fixed.push_back({slot, gen});
+    g.fixed.push_back({slot, g.gens[slot]});
 }
 
-void RoutineWaits::Seconds(uint32_t slot, uint32_t gen, float seconds, bool realtime) {
+void RoutineWaits::Seconds(uint32_t slot, float seconds, bool realtime) {
     g.cold[slot].target = (realtime ? Time::realtimeSinceStartupAsDouble() : Time::timeAsDouble()) + seconds;
-    Poll(slot, gen, realtime ? WaitKind::RealSeconds : WaitKind::Seconds);
+    Poll(slot, realtime ? WaitKind::RealSeconds : WaitKind::Seconds);
 }
 
-void RoutineWaits::Predicate(uint32_t slot, uint32_t gen, const std::function<bool()>* pred, bool until) {
+void RoutineWaits::Predicate(uint32_t slot, const std::function<bool()>* pred, bool until) {
     g.cold[slot].predicate = pred;
-    Poll(slot, gen, until ? WaitKind::Until : WaitKind::While);
+    Poll(slot, until ? WaitKind::Until : WaitKind::While);
 }
 
-void RoutineWaits::Operation(uint32_t slot, uint32_t gen, AsyncOperation* op) {
+void RoutineWaits::Operation(uint32_t slot, AsyncOperation* op) {
     g.cold[slot].operation = op;
-    Poll(slot, gen, WaitKind::Operation);
+    Poll(slot, WaitKind::Operation);
 }
 
 bool RoutineWaits::OperationDone(const AsyncOperation* op) { return op->isDone(); }
 
-bool RoutineWaits::Routine(uint32_t slot, uint32_t gen, Coroutine target) {
+bool RoutineWaits::Routine(uint32_t slot, Coroutine target) {
+    const uint32_t gen = g.gens[slot];
     if (target.m_index == slot && target.m_gen == gen) {
         Debug::LogError("A routine cannot wait for itself to end.");
         return false;
@@ -486,13 +487,26 @@ bool RoutineWaits::IsRunning(Coroutine target) { return RoutineScheduler::IsRunn
 
 void RoutineWaits::SetCurrent(uint32_t slot, std::coroutine_handle<> frame) { g.hot[slot].current = frame; }
 
-std::coroutine_handle<> RoutineWaits::Final(uint32_t slot, std::coroutine_handle<> parent) {
-    if (parent) {
+std::coroutine_handle<> RoutineWaits::Final(uint32_t slot) {
+    std::vector<std::coroutine_handle<>>& parents = g.cold[slot].parents;
+    if (!parents.empty()) {
+        std::coroutine_handle<> parent = parents.back();
+        parents.pop_back();
         g.hot[slot].current = parent;
         return parent;
     }
     Finished(slot);
     return std::noop_coroutine();
+}
+
+void RoutineWaits::EnterChild(uint32_t slot, std::coroutine_handle<> parent, std::coroutine_handle<> child) {
+    g.cold[slot].parents.push_back(parent);
+    g.hot[slot].current = child;
+}
+
+void RoutineWaits::Failed(uint32_t slot) {
+    if (!g.cold[slot].parents.empty()) KeepChildFailure(slot, std::current_exception());
+    else LogEscaped();
 }
 
 void RoutineWaits::Finished(uint32_t slot) {
