@@ -32,7 +32,6 @@ struct ScenesState {
     std::vector<PendingLoad> loads;
     SceneManager::SceneResolver resolve;
     SceneManager::SceneBuilder build;
-    int building = 0;  // the scene whose objects are being built (not yet loaded)
     Event<Scene, LoadSceneMode> sceneLoaded;
     Event<Scene> sceneUnloaded;
     Event<Scene, Scene> activeSceneChanged;
@@ -279,7 +278,7 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
     EnsureStarted();
     detail::SceneData* d = scene.data();
     if (!go || !go->alive() || go->m_tearingDown) return;
-    if (!d || d->persistent || (!d->loaded && d->handle != S().building) || d->unloading) {
+    if (!d || d->persistent || !d->loaded || d->unloading) {
         Debug::LogError("MoveGameObjectToScene: the target scene is not loaded.");
         return;
     }
@@ -385,13 +384,11 @@ void SceneManager::AdvanceOperations() {
             for (int other : others) UnloadNow(other);
         }
         if (s.build) {
-            s.building = handle;
             try {
                 s.build(load.location, scene);
             } catch (...) {
                 Debug::LogCurrentException();
             }
-            s.building = 0;
         }
         if (detail::SceneData* d = Lookup(handle)) d->loaded = true;
         s.sceneLoaded.Raise(scene, load.mode);
