@@ -1,6 +1,9 @@
 #include "engine/base/Object.h"
 
+#include <limits>
 #include <vector>
+
+#include "engine/base/Time.h"
 
 namespace engine {
 
@@ -47,9 +50,11 @@ void Object::Destroy(Object* obj, float delay) {
     if (!obj || !obj->m_alive || obj->m_destroying) return;
     if (!obj->AllowDestroy()) return;
     obj->m_destroyPending = true;
-    // A negative due time means "at the end of this frame"; delayed destroys are resolved
-    // against the game time the frame loop passes in.
-    g_pending.push_back({Ref<Object>(obj), delay > 0.0f ? -static_cast<double>(delay) - 1.0 : 0.0});
+    // Without a delay: at the end of this frame. With one: in the first end of frame whose
+    // game time reaches the time of the call plus the delay.
+    double due = delay > 0.0f ? Time::timeAsDouble() + static_cast<double>(delay)
+                              : -std::numeric_limits<double>::infinity();
+    g_pending.push_back({Ref<Object>(obj), due});
 }
 
 void Object::DestroyImmediate(Object* obj) {
@@ -68,34 +73,22 @@ void Object::FinishDestroy(Object* obj) {
 }
 
 void Object::FlushPendingDestroys(double now) {
-    if (g_pending.empty()) return;
-    // Destroys queued while flushing (an OnDestroy destroying something else) run in the
-    // same flush, after the ones already due.
-    std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
-    for (size_t i = 0; i < g_pending.size(); ++i) {
-        PendingDestroy& p = g_pending[i];
-        if (p.dueTime < 0.0) {
-            if (p.dueTime < -1.0) {
-                p.dueTime = now + (-p.dueTime - 1.0);  // first flush after the call fixes the due time
-                later.push_back(std::move(p));
-                continue;
-            }
-            p.dueTime = 0.0;
+    // Destroys queued while flushing (an OnDestroy destroying something else) run in the same
+    // flush when they are due, after the ones already due.
+    while (!g_pending.empty()) {
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (PendingDestroy& p : g_pending) {
+            // The tolerance keeps summed frame times from missing the frame a delay ends in.
+            if (p.dueTime <= now + 1e-6) due.push_back(std::move(p));
+            else later.push_back(std::move(p));
         }
-        if (p.dueTime <= now) due.push_back(std::move(p));
-        else later.push_back(std::move(p));
+        g_pending = std::move(later);
+        if (due.empty()) return;
+        for (PendingDestroy& p : due) {
+            if (p.ref) DestroyImmediate(p.ref.get());
+        }
     }
-    g_pending = std::move(later);
-    for (PendingDestroy& p : due) {
-        if (p.ref) DestroyImmediate(p.ref.get());
-    }
-    // Anything queued by the destroys above with no delay also goes now.
-    bool again = false;
-    for (const PendingDestroy& p : g_pending) {
-        if (p.dueTime == 0.0) again = true;
-    }
-    if (again) FlushPendingDestroys(now);
 }
 
 size_t Object::PendingDestroyCount() { return g_pending.size(); }

@@ -40,13 +40,14 @@ public:
     // True once Destroy was called (the object may still be alive until the end of the frame).
     bool destroyPending() const { return m_destroyPending; }
 
-    // Deferred to the end of the frame (or `delay` seconds of game time later).
+    // Deferred to the end of the frame, or with a delay to the first end of frame whose game
+    // time (Time.time) reaches the time of the call plus `delay` seconds.
     static void Destroy(Object* obj, float delay = 0.0f);
     // Acts now.
     static void DestroyImmediate(Object* obj);
 
-    // Runs the deferred destroys that are due; the frame loop calls this at the end of a frame.
-    // `now` is the game time used for delayed destroys.
+    // Runs the deferred destroys that are due; the frame loop calls this at the end of a frame
+    // with the frame's game time.
     static void FlushPendingDestroys(double now);
     static size_t PendingDestroyCount();
     // Drops all pending destroys without running them (engine reset).

@@ -41,7 +41,7 @@ struct HookList {
 
 struct EngineState {
     HookList phases[kPhaseCount];
-    std::vector<std::function<void()>> resetHandlers;
+    std::vector<std::pair<int, std::function<void()>>> resetHandlers;
     int nextHookId = 1;
     long nextSeq = 0;
     bool stepping = false;
@@ -112,6 +112,7 @@ void Engine::Step(double dt) {
         return;
     }
     e.stepping = true;
+    detail::RoutineScheduler::BeginFrame();
 
     Input::BeginFrame();
     RunHooks(EnginePhase::Input);
@@ -159,11 +160,12 @@ void Engine::Shutdown() {
     for (GameObject* root : SceneManager::persistentScene().GetRootGameObjects()) {
         if (root->alive()) SendApplicationQuit(root);
     }
-    PlayerPrefs::Save();
     SceneManager::DestroyAll();
     Object::FlushPendingDestroys(std::numeric_limits<double>::infinity());
     detail::RoutineScheduler::Reset();
     detail::Graveyard::Flush();
+    // Last, so that what OnDestroy stored is kept too.
+    PlayerPrefs::Save();
     Application::set_isPlaying(false);
 }
 
@@ -177,7 +179,8 @@ void Engine::Reset() {
     detail::RoutineScheduler::Reset();
     SceneManager::DestroyAll();
     Object::FlushPendingDestroys(std::numeric_limits<double>::infinity());
-    for (auto& handler : e.resetHandlers) detail::Guard([&handler] { handler(); });
+    auto handlers = e.resetHandlers;
+    for (auto& [id, handler] : handlers) detail::Guard([&handler] { handler(); });
     detail::RoutineScheduler::Reset();
     SceneManager::Reset();
     detail::FrameLists::Reset();
@@ -228,8 +231,13 @@ void Engine::RemoveHook(int id) {
 
 int Engine::AddResetHandler(std::function<void()> handler) {
     EngineState& e = E();
-    e.resetHandlers.push_back(std::move(handler));
-    return static_cast<int>(e.resetHandlers.size());
+    int id = e.nextHookId++;
+    e.resetHandlers.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Engine::RemoveResetHandler(int id) {
+    std::erase_if(E().resetHandlers, [id](const auto& entry) { return entry.first == id; });
 }
 
 }  // namespace engine

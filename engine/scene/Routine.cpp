@@ -1,5 +1,7 @@
 #include "engine/scene/Routine.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <utility>
 
 #include "engine/base/Debug.h"
@@ -12,32 +14,194 @@ namespace engine {
 
 namespace detail {
 
+std::vector<FrameEntry> g_nextFrameQueue;
+
 namespace {
+
+// Frames up to 1 KiB come from per-size slabs (16-byte steps); larger ones from the heap.
+// Free blocks are poisoned for AddressSanitizer, so a use of a destroyed frame is still caught.
+class FramePool {
+public:
+    static constexpr std::size_t kStep = 16;
+    static constexpr std::size_t kClasses = 64;
+    static constexpr std::size_t kSlabBytes = 64 * 1024;
+    static constexpr std::align_val_t kAlign{64};
+
+    void* Allocate(std::size_t size) {
+        std::size_t c = (size + kStep - 1) / kStep;
+        if (c == 0 || c > kClasses) return ::operator new(size);
+        SizeClass& k = m_classes[c - 1];
+        const std::size_t block = c * kStep;
+        ++k.live;
+        void* p;
+        if (k.free) {
+            p = k.free;
+            ASAN_UNPOISON_MEMORY_REGION(p, sizeof(Block));
+            k.free = k.free->next;
+        } else {
+            if (k.slab >= k.slabs.size() || k.offset + block > kSlabBytes) {
+                if (k.slab < k.slabs.size()) ++k.slab;
+                if (k.slab >= k.slabs.size()) {
+                    char* slab = static_cast<char*>(::operator new(kSlabBytes, kAlign));
+                    ASAN_POISON_MEMORY_REGION(slab, kSlabBytes);
+                    k.slabs.push_back(slab);
+                }
+                k.offset = 0;
+            }
+            p = k.slabs[k.slab] + k.offset;
+            k.offset += block;
+        }
+        ASAN_UNPOISON_MEMORY_REGION(p, size);
+        return p;
+    }
+
+    void Free(void* p, std::size_t size) noexcept {
+        std::size_t c = (size + kStep - 1) / kStep;
+        if (c == 0 || c > kClasses) {
+            ::operator delete(p, size);
+            return;
+        }
+        SizeClass& k = m_classes[c - 1];
+        ASAN_POISON_MEMORY_REGION(p, c * kStep);
+        if (--k.live == 0) {
+            // All free: carve from the start again, keeping the slabs, so that the next
+            // batch of routines is laid out in order.
+            k.free = nullptr;
+            k.slab = 0;
+            k.offset = 0;
+            return;
+        }
+        auto* b = static_cast<Block*>(p);
+        ASAN_UNPOISON_MEMORY_REGION(b, sizeof(Block));
+        b->next = k.free;
+        ASAN_POISON_MEMORY_REGION(b, sizeof(Block));
+        k.free = b;
+    }
+
+    ~FramePool() {
+        for (SizeClass& k : m_classes) {
+            for (char* slab : k.slabs) {
+                ASAN_UNPOISON_MEMORY_REGION(slab, kSlabBytes);
+                ::operator delete(slab, kAlign);
+            }
+        }
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    struct SizeClass {
+        Block* free = nullptr;
+        std::vector<char*> slabs;
+        std::size_t slab = 0;
+        std::size_t offset = 0;
+        std::size_t live = 0;
+    };
+    SizeClass m_classes[kClasses];
+};
+
+FramePool& Pool() {
+    static FramePool pool;
+    return pool;
+}
+
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) { return Pool().Allocate(size); }
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept { Pool().Free(frame, size); }
+
+namespace {
+struct Running {
+    uint32_t index;
+    Running* outer;
+};
+
 // Float waits on stepped clocks: see Routine.h.
 constexpr double kWaitTolerance = 1e-6;
 
+using Sched = RoutineScheduler;
+
 struct SchedulerState {
-    std::vector<RoutineScheduler::Slot> slots;
+    std::vector<Sched::HotSlot> hot;
+    // Generation of each slot (0 while free), apart so that the resume loop reads 4 bytes.
+    std::vector<uint32_t> gens;
+    std::vector<Sched::ColdSlot> cold;
     std::vector<uint32_t> freeList;
-    std::vector<RoutineScheduler::Entry> nextFrame;
-    std::vector<RoutineScheduler::Entry> polled;
-    std::vector<RoutineScheduler::Entry> endOfFrame;
-    std::vector<RoutineScheduler::Entry> endOfFrameBatch;
-    std::vector<RoutineScheduler::Entry> fixed;
-    std::vector<RoutineScheduler::Entry> ready;
-    std::vector<RoutineScheduler::Entry> readyBatch;
-    int32_t fixedStep = 0;
+    std::vector<FrameEntry> nextFrameDue;
+    std::vector<Sched::PolledEntry> polled;
+    std::vector<WaitEntry> endOfFrame;
+    std::vector<WaitEntry> endOfFrameDue;
+    std::vector<WaitEntry> fixed;
+    std::vector<WaitEntry> fixedDue;
+    std::vector<WaitEntry> ready;
+    std::vector<WaitEntry> readyBatch;
+    // Slots whose routine is inside resume() right now: a chain through the resuming calls.
+    struct Running* running = nullptr;
+    // Slots that finished or were stopped while running; freed once no longer running.
+    std::vector<uint32_t> toFree;
+    uint32_t frame = 0;
     size_t live = 0;
     // Never reset, so a handle from before a reset cannot name a new routine.
     uint32_t nextGen = 1;
 };
 SchedulerState g;
+
+bool IsRunningNow(uint32_t index) {
+    for (const Running* r = g.running; r; r = r->outer) {
+        if (r->index == index) return true;
+    }
+    return false;
+}
+
+void FlushToFree() {
+    for (size_t i = 0; i < g.toFree.size();) {
+        uint32_t index = g.toFree[i];
+        if (IsRunningNow(index)) {
+            ++i;
+            continue;
+        }
+        g.toFree[i] = g.toFree.back();
+        g.toFree.pop_back();
+        Sched::Free(index);
+        i = 0;  // Free may have queued more or run destructors that stopped others
+    }
+}
+
+inline void ResumeSlot(uint32_t index, std::coroutine_handle<> frame) {
+    Running self{index, g.running};
+    g.running = &self;
+    frame.resume();
+    g.running = self.outer;
+    if (!g.toFree.empty()) FlushToFree();
+}
+
+// The hot path: thousands of routines may wait for the same frame.
+void ResumeFrames(std::vector<FrameEntry>& due) {
+    constexpr size_t kAhead = 8;
+    const size_t count = due.size();
+    const FrameEntry* entries = due.data();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(entries[i + kAhead].frame);
+        FrameEntry e = entries[i];
+        if (g.gens[e.index] == e.gen) ResumeSlot(e.index, std::coroutine_handle<>::from_address(e.frame));
+    }
+    due.clear();
+}
+
+void ResumeAll(std::vector<WaitEntry>& due) {
+    const size_t count = due.size();
+    const WaitEntry* entries = due.data();
+    for (size_t i = 0; i < count; ++i) {
+        WaitEntry e = entries[i];
+        if (g.gens[e.index] == e.gen) ResumeSlot(e.index, g.hot[e.index].current);
+    }
+    due.clear();
+}
 }  // namespace
 
-RoutineScheduler::Slot* RoutineScheduler::Live(uint32_t index, uint32_t gen) {
-    if (index >= g.slots.size()) return nullptr;
-    Slot& s = g.slots[index];
-    return s.inUse && s.gen == gen ? &s : nullptr;
+bool RoutineScheduler::Live(uint32_t index, uint32_t gen) {
+    return index < g.gens.size() && gen != 0 && g.gens[index] == gen;
 }
 
 Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
@@ -47,20 +211,24 @@ Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
         index = g.freeList.back();
         g.freeList.pop_back();
     } else {
-        index = static_cast<uint32_t>(g.slots.size());
-        g.slots.emplace_back();
+        index = static_cast<uint32_t>(g.hot.size());
+        g.hot.emplace_back();
+        g.gens.push_back(0);
+        g.cold.emplace_back();
     }
     uint32_t gen = g.nextGen++;
     if (g.nextGen == 0) g.nextGen = 1;
-    Slot& s = g.slots[index];
-    s.inUse = true;
-    s.gen = gen;
-    s.root = routine.release();
-    s.current = s.root;
-    s.host = host;
-    s.hostPos = static_cast<uint32_t>(host->m_routines.size());
+    HotSlot& h = g.hot[index];
+    ColdSlot& c = g.cold[index];
+    c.root = routine.release();
+    h.current = c.root;
+    g.gens[index] = gen;
+    h.flags = kInUse;
+    h.wait = WaitKind::None;
+    c.host = host;
+    c.hostPos = static_cast<uint32_t>(host->m_routines.size());
     host->m_routines.push_back(index);
-    Routine::promise_type& p = s.root.promise();
+    Routine::promise_type& p = c.root.promise();
     p.slot = index;
     p.gen = gen;
     ++g.live;
@@ -68,66 +236,51 @@ Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
     return Coroutine(index, gen);
 }
 
-void RoutineScheduler::Resume(uint32_t index) {
-    std::coroutine_handle<> h;
-    {
-        Slot& s = g.slots[index];
-        s.running = true;
-        s.wait = WaitKind::None;
-        h = s.current;
-    }
-    h.resume();
-    // The slot table may have grown while the routine ran.
-    Slot& s = g.slots[index];
-    s.running = false;
-    if (s.finished || s.stopRequested) Free(index);
-}
+void RoutineScheduler::Resume(uint32_t index) { ResumeSlot(index, g.hot[index].current); }
 
-void RoutineScheduler::DetachFromHost(Slot& s, uint32_t index) {
-    Behaviour* host = s.host;
+void RoutineScheduler::DetachFromHost(uint32_t index) {
+    ColdSlot& c = g.cold[index];
+    Behaviour* host = c.host;
     if (!host) return;
     std::vector<uint32_t>& list = host->m_routines;
-    uint32_t pos = s.hostPos;
+    uint32_t pos = c.hostPos;
     if (pos < list.size() && list[pos] == index) {
         uint32_t last = list.back();
         list[pos] = last;
-        g.slots[last].hostPos = pos;
+        g.cold[last].hostPos = pos;
         list.pop_back();
     }
-    s.host = nullptr;
+    c.host = nullptr;
 }
 
 void RoutineScheduler::Free(uint32_t index) {
-    Slot& s = g.slots[index];
-    if (!s.inUse) return;
-    Routine::Handle root = s.root;
-    DetachFromHost(s, index);
-    std::vector<Entry> waiters = std::move(s.waiters);
-    s.waiters.clear();
-    s.root = {};
-    s.current = {};
-    s.inUse = false;
-    s.finished = false;
-    s.stopRequested = false;
-    s.running = false;
-    s.wait = WaitKind::None;
-    s.predicate = nullptr;
-    s.operation = nullptr;
-    s.gen = 0;
+    HotSlot& h = g.hot[index];
+    if (!(h.flags & kInUse)) return;
+    DetachFromHost(index);
+    ColdSlot& c = g.cold[index];
+    Routine::Handle root = std::exchange(c.root, {});
+    std::vector<WaitEntry> waiters = std::move(c.waiters);
+    c.waiters.clear();
+    c.predicate = nullptr;
+    c.operation = nullptr;
+    c.childFailure = nullptr;
+    h = HotSlot{};
+    g.gens[index] = 0;
     g.freeList.push_back(index);
     --g.live;
-    for (const Entry& w : waiters) g.ready.push_back(w);
+    for (const WaitEntry& w : waiters) g.ready.push_back(w);
     // Last: destroying the frames runs destructors of the routine's locals, which may start
     // or stop other routines.
     if (root) root.destroy();
 }
 
 void RoutineScheduler::Stop(Coroutine handle) {
-    Slot* s = Live(handle.m_index, handle.m_gen);
-    if (!s) return;
-    if (s->running) {
-        s->stopRequested = true;
-        DetachFromHost(*s, handle.m_index);
+    if (!Live(handle.m_index, handle.m_gen)) return;
+    HotSlot& h = g.hot[handle.m_index];
+    if (IsRunningNow(handle.m_index)) {
+        if (!(h.flags & (kStopRequested | kFinished))) g.toFree.push_back(handle.m_index);
+        h.flags |= kStopRequested;
+        DetachFromHost(handle.m_index);
         return;
     }
     Free(handle.m_index);
@@ -136,82 +289,65 @@ void RoutineScheduler::Stop(Coroutine handle) {
 void RoutineScheduler::StopAll(Behaviour* host) {
     while (!host->m_routines.empty()) {
         uint32_t index = host->m_routines.back();
-        Slot& s = g.slots[index];
-        Stop(Coroutine(index, s.gen));
+        Stop(Coroutine(index, g.gens[index]));
     }
 }
 
 bool RoutineScheduler::IsRunning(Coroutine handle) {
-    Slot* s = Live(handle.m_index, handle.m_gen);
-    return s && !s->finished && !s->stopRequested;
+    return Live(handle.m_index, handle.m_gen) && !(g.hot[handle.m_index].flags & (kFinished | kStopRequested));
 }
 
 size_t RoutineScheduler::liveCount() { return g.live; }
-
-void RoutineScheduler::Enqueue(std::vector<Entry>& queue, uint32_t index, uint32_t gen, int32_t stamp, WaitKind kind) {
-    g.slots[index].wait = kind;
-    queue.push_back({index, gen, stamp});
-}
-
-void RoutineScheduler::ResumeStamped(std::vector<Entry>& queue, int32_t now) {
-    const size_t count = queue.size();
-    size_t keep = 0;
-    for (size_t i = 0; i < count; ++i) {
-        Entry e = queue[i];
-        if (e.stamp >= now) {
-            queue[keep++] = e;
-            continue;
-        }
-        if (Live(e.index, e.gen)) Resume(e.index);
-    }
-    // Waits queued by the resumed routines come after the ones kept.
-    for (size_t j = count; j < queue.size(); ++j) queue[keep++] = queue[j];
-    queue.resize(keep);
-}
 
 void RoutineScheduler::DrainReady() {
     while (!g.ready.empty()) {
         std::swap(g.ready, g.readyBatch);
         for (size_t i = 0; i < g.readyBatch.size(); ++i) {
-            Entry e = g.readyBatch[i];
-            Slot* s = Live(e.index, e.gen);
-            if (s && !s->running && s->wait == WaitKind::Routine) Resume(e.index);
+            WaitEntry e = g.readyBatch[i];
+            if (!Live(e.index, e.gen)) continue;
+            if (!IsRunningNow(e.index) && g.hot[e.index].wait == WaitKind::Routine) Resume(e.index);
         }
         g.readyBatch.clear();
     }
 }
 
-void RoutineScheduler::BeginFixedStep() { ++g.fixedStep; }
+void RoutineScheduler::BeginFrame() {
+    ++g.frame;
+    // Due is empty: every frame's routine phase drains it.
+    std::swap(g.nextFrameDue, g_nextFrameQueue);
+}
+
+void RoutineScheduler::BeginFixedStep() { std::swap(g.fixedDue, g.fixed); }
 
 void RoutineScheduler::ResumeFixedStep() {
-    ResumeStamped(g.fixed, g.fixedStep);
+    ResumeAll(g.fixedDue);
     DrainReady();
 }
 
 void RoutineScheduler::ResumeFrame() {
-    const int32_t frame = Time::frameCount();
-    ResumeStamped(g.nextFrame, frame);
+    ResumeFrames(g.nextFrameDue);
 
+    const uint32_t frame = g.frame;
     const size_t count = g.polled.size();
     size_t keep = 0;
     for (size_t i = 0; i < count; ++i) {
-        Entry e = g.polled[i];
-        Slot* s = Live(e.index, e.gen);
-        if (!s) continue;
+        PolledEntry e = g.polled[i];
+        if (!Live(e.index, e.gen)) continue;
         if (e.stamp >= frame) {
             g.polled[keep++] = e;
             continue;
         }
+        const ColdSlot& c = g.cold[e.index];
         bool due = false;
         try {
-            switch (s->wait) {
-                case WaitKind::Seconds: due = Time::timeAsDouble() >= s->target - kWaitTolerance; break;
+            switch (g.hot[e.index].wait) {
+                case WaitKind::Seconds: due = Time::timeAsDouble() >= c.target - kWaitTolerance; break;
                 case WaitKind::RealSeconds:
-                    due = Time::realtimeSinceStartupAsDouble() >= s->target - kWaitTolerance;
+                    due = Time::realtimeSinceStartupAsDouble() >= c.target - kWaitTolerance;
                     break;
-                case WaitKind::Until: due = (*s->predicate)(); break;
-                case WaitKind::While: due = !(*s->predicate)(); break;
-                case WaitKind::Operation: due = s->operation->isDone(); break;
+                case WaitKind::Until: due = (*c.predicate)(); break;
+                case WaitKind::While: due = !(*c.predicate)(); break;
+                case WaitKind::Operation: due = c.operation->isDone(); break;
                 default: continue;
             }
         } catch (...) {
@@ -223,62 +359,62 @@ void RoutineScheduler::ResumeFrame() {
         if (due) Resume(e.index);
         else g.polled[keep++] = e;
     }
+    // Waits queued by the resumed routines come after the ones kept.
     for (size_t j = count; j < g.polled.size(); ++j) g.polled[keep++] = g.polled[j];
     g.polled.resize(keep);
     DrainReady();
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    std::swap(g.endOfFrame, g.endOfFrameBatch);
-    for (size_t i = 0; i < g.endOfFrameBatch.size(); ++i) {
-        Entry e = g.endOfFrameBatch[i];
-        if (Live(e.index, e.gen)) Resume(e.index);
-    }
-    g.endOfFrameBatch.clear();
+    std::swap(g.endOfFrameDue, g.endOfFrame);
+    ResumeAll(g.endOfFrameDue);
     DrainReady();
 }
 
 void RoutineScheduler::Reset() {
-    for (uint32_t i = 0; i < g.slots.size(); ++i) {
-        Slot& s = g.slots[i];
-        if (!s.inUse) continue;
-        s.running = false;
-        Free(i);
+    g.running = nullptr;
+    g.toFree.clear();
+    for (uint32_t i = 0; i < g.hot.size(); ++i) {
+        if (g.hot[i].flags & kInUse) Free(i);
     }
     uint32_t gen = g.nextGen;
     g = SchedulerState{};
     g.nextGen = gen;
+    g_nextFrameQueue.clear();
 }
 
 // Awaiter side.
 
-void RoutineWaits::NextFrame(uint32_t slot, uint32_t gen) {
-    RoutineScheduler::Enqueue(g.nextFrame, slot, gen, Time::frameCount(), WaitKind::NextFrame);
+namespace {
+void Poll(uint32_t slot, uint32_t gen, WaitKind kind) {
+    g.hot[slot].wait = kind;
+    g.polled.push_back({slot, gen, g.frame});
 }
+}  // namespace
 
 void RoutineWaits::EndOfFrame(uint32_t slot, uint32_t gen) {
-    RoutineScheduler::Enqueue(g.endOfFrame, slot, gen, 0, WaitKind::EndOfFrame);
+    g.hot[slot].wait = WaitKind::EndOfFrame;
+    g.endOfFrame.push_back({slot, gen});
 }
 
 void RoutineWaits::FixedUpdate(uint32_t slot, uint32_t gen) {
-    RoutineScheduler::Enqueue(g.fixed, slot, gen, g.fixedStep, WaitKind::FixedUpdate);
+    g.hot[slot].wait = WaitKind::FixedUpdate;
+    g.fixed.push_back({slot, gen});
 }
 
 void RoutineWaits::Seconds(uint32_t slot, uint32_t gen, float seconds, bool realtime) {
-    RoutineScheduler::Slot& s = g.slots[slot];
-    s.target = (realtime ? Time::realtimeSinceStartupAsDouble() : Time::timeAsDouble()) + seconds;
-    RoutineScheduler::Enqueue(g.polled, slot, gen, Time::frameCount(),
-                              realtime ? WaitKind::RealSeconds : WaitKind::Seconds);
+    g.cold[slot].target = (realtime ? Time::realtimeSinceStartupAsDouble() : Time::timeAsDouble()) + seconds;
+    Poll(slot, gen, realtime ? WaitKind::RealSeconds : WaitKind::Seconds);
 }
 
 void RoutineWaits::Predicate(uint32_t slot, uint32_t gen, const std::function<bool()>* pred, bool until) {
-    g.slots[slot].predicate = pred;
-    RoutineScheduler::Enqueue(g.polled, slot, gen, Time::frameCount(), until ? WaitKind::Until : WaitKind::While);
+    g.cold[slot].predicate = pred;
+    Poll(slot, gen, until ? WaitKind::Until : WaitKind::While);
 }
 
 void RoutineWaits::Operation(uint32_t slot, uint32_t gen, AsyncOperation* op) {
-    g.slots[slot].operation = op;
-    RoutineScheduler::Enqueue(g.polled, slot, gen, Time::frameCount(), WaitKind::Operation);
+    g.cold[slot].operation = op;
+    Poll(slot, gen, WaitKind::Operation);
 }
 
 bool RoutineWaits::OperationDone(const AsyncOperation* op) { return op->isDone(); }
@@ -288,20 +424,41 @@ bool RoutineWaits::Routine(uint32_t slot, uint32_t gen, Coroutine target) {
         Debug::LogError("A routine cannot wait for itself to end.");
         return false;
     }
-    RoutineScheduler::Slot* t = RoutineScheduler::Live(target.m_index, target.m_gen);
-    if (!t || t->finished || t->stopRequested) return false;
-    t->waiters.push_back({slot, gen, 0});
-    g.slots[slot].wait = WaitKind::Routine;
+    if (!RoutineScheduler::IsRunning(target)) return false;
+    g.cold[target.m_index].waiters.push_back({slot, gen});
+    g.hot[slot].wait = WaitKind::Routine;
     return true;
 }
 
 bool RoutineWaits::IsRunning(Coroutine target) { return RoutineScheduler::IsRunning(target); }
 
-void RoutineWaits::SetCurrent(uint32_t slot, std::coroutine_handle<> frame) { g.slots[slot].current = frame; }
+void RoutineWaits::SetCurrent(uint32_t slot, std::coroutine_handle<> frame) { g.hot[slot].current = frame; }
 
-void RoutineWaits::Finished(uint32_t slot) { g.slots[slot].finished = true; }
+std::coroutine_handle<> RoutineWaits::Final(uint32_t slot, std::coroutine_handle<> parent) {
+    if (parent) {
+        g.hot[slot].current = parent;
+        return parent;
+    }
+    Finished(slot);
+    return std::noop_coroutine();
+}
+
+void RoutineWaits::Finished(uint32_t slot) {
+    uint8_t& flags = g.hot[slot].flags;
+    if (!(flags & RoutineScheduler::kStopRequested)) g.toFree.push_back(slot);
+    flags |= RoutineScheduler::kFinished;
+}
 
 void RoutineWaits::LogEscaped() { Debug::LogCurrentException(); }
+
+void RoutineWaits::KeepChildFailure(uint32_t slot, std::exception_ptr failure) {
+    g.cold[slot].childFailure = std::move(failure);
+}
+
+std::exception_ptr RoutineWaits::TakeChildFailure(uint32_t slot) {
+    if (slot >= g.cold.size()) return nullptr;
+    return std::exchange(g.cold[slot].childFailure, nullptr);
+}
 
 }  // namespace detail
 

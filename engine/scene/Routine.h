@@ -1,12 +1,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -22,7 +24,8 @@ struct RoutineWaits;
 // Waits a routine can co_await (see Routine):
 //   co_await NextFrame();            the routine phase of the next frame
 //   co_await WaitSeconds(t);         the first frame whose game time (Time.time after the time
-//                                    phase) reaches the start time plus t
+//                                    phase) reaches Time.time at the co_await plus t (inside
+//                                    a fixed step that is the fixed step's time)
 //   co_await WaitRealSeconds(t);     the same against Time.realtimeSinceStartup (unscaled)
 //   co_await WaitUntil(pred);        the first frame where pred() is true (no wait if it
 //                                    already is)
@@ -94,9 +97,30 @@ enum class WaitKind : uint8_t {
     Routine,
 };
 
+struct WaitEntry {
+    uint32_t index;
+    uint32_t gen;
+};
+
+// Storage of routine frames: size classes carved from slabs in address order, so that routines
+// started together sit together in memory and a frame's resume touches few cache lines.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+
+// A routine waiting for the next frame, with the frame to resume (the hot path of the frame
+// loop: the resume loop reads entries in order and can fetch frames ahead).
+struct FrameEntry {
+    void* frame;
+    uint32_t index;
+    uint32_t gen;
+};
+
+// Routines waiting for the next frame; the NextFrame awaiter appends to it inline.
+// Engine-internal.
+extern std::vector<FrameEntry> g_nextFrameQueue;
+
 // The scheduler side that the awaiters call (Routine.cpp).
 struct RoutineWaits {
-    static void NextFrame(uint32_t slot, uint32_t gen);
     static void EndOfFrame(uint32_t slot, uint32_t gen);
     static void FixedUpdate(uint32_t slot, uint32_t gen);
     static void Seconds(uint32_t slot, uint32_t gen, float seconds, bool realtime);
@@ -108,7 +132,12 @@ struct RoutineWaits {
     static bool IsRunning(Coroutine target);
     static void SetCurrent(uint32_t slot, std::coroutine_handle<> frame);
     static void Finished(uint32_t slot);
+    // A routine returned: its parent goes on, or the top routine is done.
+    static std::coroutine_handle<> Final(uint32_t slot, std::coroutine_handle<> parent);
     static void LogEscaped();
+    // At most one at a time per routine: the parent takes it as soon as the child returns.
+    static void KeepChildFailure(uint32_t slot, std::exception_ptr failure);
+    static std::exception_ptr TakeChildFailure(uint32_t slot);
 };
 
 }  // namespace detail
@@ -179,23 +208,34 @@ public:
     };
 
     struct promise_type {
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
+
         uint32_t slot = 0;
         uint32_t gen = 0;
-        Handle parent;                // set while running as another routine's child
-        std::exception_ptr exception; // a child's failure, rethrown in its parent
+        Handle parent;  // set while running as another routine's child
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept {
-            if (parent) exception = std::current_exception();
+            // A child's failure goes to its parent's co_await; a top routine's is logged.
+            if (parent) detail::RoutineWaits::KeepChildFailure(slot, std::current_exception());
             else detail::RoutineWaits::LogEscaped();
         }
 
-        auto await_transform(NextFrame) noexcept {
-            return SimpleAwaiter<void (*)(uint32_t, uint32_t)>{&detail::RoutineWaits::NextFrame};
-        }
+        struct NextFrameAwaiter {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(Handle h) noexcept {
+                promise_type& p = h.promise();
+                detail::g_nextFrameQueue.push_back({h.address(), p.slot, p.gen});
+            }
+            void await_resume() const noexcept {}
+        };
+        NextFrameAwaiter await_transform(NextFrame) noexcept { return {}; }
         auto await_transform(EndOfFrame) noexcept {
             return SimpleAwaiter<void (*)(uint32_t, uint32_t)>{&detail::RoutineWaits::EndOfFrame};
         }
@@ -251,17 +291,12 @@ template <class Op>
 void Routine::OperationAwaiter<Op>::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (op) detail::RoutineWaits::Operation(p.slot, p.gen, op.get());
-    else detail::RoutineWaits::NextFrame(p.slot, p.gen);
+    else detail::g_nextFrameQueue.push_back({h.address(), p.slot, p.gen});
 }
 
 inline std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    if (p.parent) {
-        detail::RoutineWaits::SetCurrent(p.slot, p.parent);
-        return p.parent;
-    }
-    detail::RoutineWaits::Finished(p.slot);
-    return std::noop_coroutine();
+    return detail::RoutineWaits::Final(p.slot, p.parent);
 }
 
 inline std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
@@ -274,8 +309,9 @@ inline std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle paren
 }
 
 inline void Routine::ChildAwaiter::await_resume() {
-    if (child.m_handle && child.m_handle.promise().exception)
-        std::rethrow_exception(child.m_handle.promise().exception);
+    if (!child.m_handle) return;
+    if (std::exception_ptr failure = detail::RoutineWaits::TakeChildFailure(child.m_handle.promise().slot))
+        std::rethrow_exception(failure);
 }
 
 inline bool Routine::PredicateAwaiter::await_ready() {

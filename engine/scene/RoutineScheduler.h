@@ -4,6 +4,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -11,8 +12,7 @@
 
 namespace engine {
 class Behaviour;
-class Engine;
-}  // namespace engine
+}
 
 namespace engine::detail {
 
@@ -23,7 +23,9 @@ public:
     static void Stop(Coroutine handle);
     static void StopAll(Behaviour* host);
 
-    // A fixed step begins (waits for the next fixed step queued before this point are due).
+    // A frame begins: waits for the next frame queued so far become due in its routine phase.
+    static void BeginFrame();
+    // A fixed step begins: likewise for waits for the next fixed step.
     static void BeginFixedStep();
     static void ResumeFixedStep();
     static void ResumeFrame();
@@ -34,36 +36,36 @@ public:
     // Ends every routine (engine reset).
     static void Reset();
 
-    struct Entry {
-        uint32_t index;
-        uint32_t gen;
-        int32_t stamp;  // frame (or fixed step) it was queued in
+    enum Flags : uint8_t { kInUse = 1, kStopRequested = 4, kFinished = 8 };
+
+    struct HotSlot {
+        std::coroutine_handle<> current;  // the innermost frame to resume
+        uint8_t flags = 0;
+        WaitKind wait = WaitKind::None;
     };
 
-    struct Slot {
-        Routine::Handle root;               // owned; destroying it destroys awaited children too
-        std::coroutine_handle<> current;    // the innermost frame to resume
+    struct PolledEntry {
+        uint32_t index;
+        uint32_t gen;
+        uint32_t stamp;  // frame it was queued in
+    };
+
+    struct ColdSlot {
+        Routine::Handle root;  // owned; destroying it destroys awaited children too
         Behaviour* host = nullptr;
-        uint32_t gen = 1;
         uint32_t hostPos = 0;
-        WaitKind wait = WaitKind::None;
-        bool running = false;
-        bool stopRequested = false;
-        bool finished = false;
-        bool inUse = false;
         double target = 0.0;
         const std::function<bool()>* predicate = nullptr;
         const AsyncOperation* operation = nullptr;
-        std::vector<Entry> waiters;  // routines waiting for this one to end
+        std::vector<WaitEntry> waiters;  // routines waiting for this one to end
+        std::exception_ptr childFailure; // a child routine's exception on its way to its parent
     };
 
-    static Slot* Live(uint32_t index, uint32_t gen);
+    static bool Live(uint32_t index, uint32_t gen);
     static void Resume(uint32_t index);
     static void Free(uint32_t index);
     static void DrainReady();
-    static void ResumeStamped(std::vector<Entry>& queue, int32_t now);
-    static void Enqueue(std::vector<Entry>& queue, uint32_t index, uint32_t gen, int32_t stamp, WaitKind kind);
-    static void DetachFromHost(Slot& s, uint32_t index);
+    static void DetachFromHost(uint32_t index);
 };
 
 }  // namespace engine::detail

@@ -21,6 +21,8 @@ struct SceneData {
     // Holds objects that are in no scene (templates); never live.
     bool detached = false;
     bool unloading = false;
+    // Its objects are being built by the scene loader (not loaded yet, but objects may move in).
+    bool building = false;
     std::vector<GameObject*> roots;
 };
 

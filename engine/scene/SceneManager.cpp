@@ -278,7 +278,7 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
     EnsureStarted();
     detail::SceneData* d = scene.data();
     if (!go || !go->alive() || go->m_tearingDown) return;
-    if (!d || d->persistent || !d->loaded || d->unloading) {
+    if (!d || d->persistent || !(d->loaded || d->building) || d->unloading) {
         Debug::LogError("MoveGameObjectToScene: the target scene is not loaded.");
         return;
     }
@@ -384,13 +384,17 @@ void SceneManager::AdvanceOperations() {
             for (int other : others) UnloadNow(other);
         }
         if (s.build) {
+            if (detail::SceneData* d = Lookup(handle)) d->building = true;
             try {
                 s.build(load.location, scene);
             } catch (...) {
                 Debug::LogCurrentException();
             }
         }
-        if (detail::SceneData* d = Lookup(handle)) d->loaded = true;
+        if (detail::SceneData* d = Lookup(handle)) {
+            d->building = false;
+            d->loaded = true;
+        }
         s.sceneLoaded.Raise(scene, load.mode);
         load.op->Complete();
     }

@@ -30,7 +30,7 @@ std::string NewDeviceId() {
     std::random_device rd;
     static const char* kHex = "0123456789abcdef";
     std::string id;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {  // 16 random bytes
         uint32_t v = rd();
         for (int k = 0; k < 4; ++k) {
             id.push_back(kHex[(v >> 4) & 15]);
