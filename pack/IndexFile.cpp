@@ -1,55 +1,84 @@
 #include "pack/IndexFile.h"
 
+#include "resources/AssetBundleDataBinaryReader.h"
+#include "resources/AssetBundleDataReader.h"
+#include "resources/AssetBundleDataWriter.h"
+
+#include <fstream>
+
 namespace zirvel::pack {
 
-namespace {
-void PutI32(std::vector<uint8_t>& b, int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-}
-void PutString(std::vector<uint8_t>& b, const std::string& s) {
-    uint32_t n = static_cast<uint32_t>(s.size());
-    do {
-        uint8_t byte = n & 0x7F;
-        n >>= 7;
-        if (n) byte |= 0x80;
-        b.push_back(byte);
-    } while (n);
-    b.insert(b.end(), s.begin(), s.end());
-}
-}  // namespace
-
 bool WriteIndexFile(const std::vector<IndexRecord>& records, const std::string& version, bool binary,
-                    std::vector<uint8_t>& out, std::string&) {
+                    std::vector<uint8_t>& out, std::string& error) {
     out.clear();
-    if (!binary) {
-        std::string t = "ABDT\n" + version + "\n";
-        for (const auto& r : records) {
-            t += r.debugName + "\n" + r.fullName + "\n" + r.shortName + "\n" + r.hash + "\n" +
-                 std::to_string(r.size) + "\n" + std::to_string(r.category) + "\n" +
-                 std::to_string(r.dependencies.size()) + "\n";
-            for (const auto& d : r.dependencies) t += d + "\n";
-            t += "\n";
-        }
-        out.assign(t.begin(), t.end());
-        return true;
-    }
-    out = {'A', 'B', 'D', 'B'};
-    PutI32(out, static_cast<int32_t>(records.size()));
-    for (const auto& r : records) PutString(out, r.fullName);
+    // The writer takes views; they point into `records`, which outlives the call.
+    std::vector<std::vector<std::string_view>> deps(records.size());
+    std::vector<AssetBundleData> data(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
-        PutString(out, r.debugName);
-        PutI32(out, static_cast<int32_t>(i));
-        PutString(out, r.shortName);
-        PutString(out, r.hash);
-        PutI32(out, r.category);
-        PutI32(out, static_cast<int32_t>(r.dependencies.size()));
-        for (const auto& d : r.dependencies) {
-            int32_t at = -1;
-            for (size_t k = 0; k < records.size(); ++k)
-                if (records[k].fullName == d) at = static_cast<int32_t>(k);
-            PutI32(out, at);
+        deps[i].assign(r.dependencies.begin(), r.dependencies.end());
+        auto& d = data[i];
+        d.shortName = r.shortName;
+        d.fullName = r.fullName;
+        d.hash = r.hash;
+        d.debugName = r.debugName;
+        d.compositeType = static_cast<AssetBundleExportType>(r.category);
+        d.dependencies = deps[i];
+        d.size = r.size;
+    }
+    AssetBundleDataWriter writer;
+    if (binary) {
+        auto bytes = writer.WriteBinary(data);
+        if (!bytes) {
+            error = "dep.all: " + writer.error();
+            return false;
         }
+        out = std::move(*bytes);
+        return true;
+    }
+    auto v = ResVersion::Parse(version);
+    if (!v) {
+        error = "dep.all: bad version \"" + version + "\"";
+        return false;
+    }
+    auto text = writer.WriteText(data, *v);
+    if (!text) {
+        error = "dep.all: " + writer.error();
+        return false;
+    }
+    out.assign(text->begin(), text->end());
+    return true;
+}
+
+bool ReadIndexFile(const std::string& path, IndexContents& out, std::string& error) {
+    out = IndexContents{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read";
+        return false;
+    }
+    BundleIndexReadResult result = ReadBundleIndex(in);
+    if (!result.reader) {
+        error = path + ": not a bundle index";
+        return false;
+    }
+    if (!result.ok) {
+        error = path + ": " + result.error;
+        return false;
+    }
+    const auto& reader = *result.reader;
+    out.binary = dynamic_cast<const AssetBundleDataBinaryReader*>(&reader) != nullptr;
+    if (reader.resVersion()) out.version = reader.resVersion()->ToString();
+    for (const auto& d : reader.infoMap()) {
+        IndexRecord r;
+        r.debugName = std::string(d.debugName);
+        r.fullName = std::string(d.fullName);
+        r.shortName = std::string(d.shortName);
+        r.hash = std::string(d.hash);
+        r.size = d.size;
+        r.category = static_cast<int32_t>(d.compositeType);
+        r.dependencies.assign(d.dependencies.begin(), d.dependencies.end());
+        out.records.push_back(std::move(r));
     }
     return true;
 }

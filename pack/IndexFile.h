@@ -23,4 +23,14 @@ struct IndexRecord {
 bool WriteIndexFile(const std::vector<IndexRecord>& records, const std::string& version, bool binary,
                     std::vector<uint8_t>& out, std::string& error);
 
+struct IndexContents {
+    bool binary = false;
+    std::optional<std::string> version;  // the text form's; none in the binary form
+    std::vector<IndexRecord> records;    // in file order, one per full name (the last wins)
+};
+
+// Reads either form, chosen by the first bytes as the runtime does. A file that is not an
+// index, or whose records do not parse, is an error naming the file.
+bool ReadIndexFile(const std::string& path, IndexContents& out, std::string& error);
+
 }  // namespace zirvel::pack

@@ -182,7 +182,8 @@ bool BuildContent(const std::string& tree, const std::string& outText, const Bui
     ContentTree content;
     if (!ScanContentTree(tree, runtimeDir, content, error)) return false;
 
-    const fs::path out = fs::path(outText).lexically_normal();
+    fs::path out = fs::path(outText).lexically_normal();
+    if (!out.has_filename()) out = out.parent_path();  // "out/" names the folder "out"
     if (IsInside(out, tree)) {
         error = outText + ": the output folder may not lie inside the content tree " + tree;
         return false;

@@ -114,7 +114,8 @@ ContentBuilder& ContentBuilder::Texture(const std::string& path, int width, int 
 }
 
 ContentBuilder& ContentBuilder::Audio(const std::string& path, double seconds, int channels, int frequency) {
-    return Bytes(path, MakeWav(seconds, channels, frequency));
+    const size_t dot = path.rfind('.');
+    return Bytes(path, MakeAudio(seconds, channels, frequency, dot == std::string::npos ? ".wav" : path.substr(dot)));
 }
 
 ContentBuilder& ContentBuilder::Group(std::string key, std::vector<std::string> assets) {
@@ -203,13 +204,15 @@ std::vector<uint8_t> ContentBuilder::MakeImage(int width, int height, const std:
     return file;
 }
 
-std::vector<uint8_t> ContentBuilder::MakeWav(double seconds, int channels, int frequency) {
+std::vector<uint8_t> ContentBuilder::MakeAudio(double seconds, int channels, int frequency, const std::string& extension) {
     WavSink sink;
     SF_VIRTUAL_IO io{SinkLength, SinkSeek, SinkRead, SinkWrite, SinkTell};
     SF_INFO info{};
     info.samplerate = frequency;
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = extension == ".ogg"   ? SF_FORMAT_OGG | SF_FORMAT_VORBIS
+                  : extension == ".mp3" ? SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III
+                                        : SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
     if (!sf) return {};
     const auto frames = static_cast<sf_count_t>(seconds * frequency + 0.5);

@@ -39,7 +39,7 @@ public:
     ContentBuilder& Lua(const std::string& path, std::string source) { return Text(path, std::move(source)); }
     // An image of the given size (a colour gradient), PNG, TGA or JPEG by the path's extension.
     ContentBuilder& Texture(const std::string& path, int width, int height);
-    // A 16-bit WAV file of silence.
+    // Silence: 16-bit WAV, Ogg Vorbis or MP3 by the path's extension.
     ContentBuilder& Audio(const std::string& path, double seconds, int channels = 1, int frequency = 22050);
     // A group of bundles.json.
     ContentBuilder& Group(std::string key, std::vector<std::string> assets);
@@ -73,7 +73,11 @@ public:
     static std::vector<uint8_t> MakePng(int width, int height) { return MakeImage(width, height, ".png"); }
     // `extension` ".png", ".tga" or ".jpg".
     static std::vector<uint8_t> MakeImage(int width, int height, const std::string& extension);
-    static std::vector<uint8_t> MakeWav(double seconds, int channels, int frequency);
+    static std::vector<uint8_t> MakeWav(double seconds, int channels, int frequency) {
+        return MakeAudio(seconds, channels, frequency, ".wav");
+    }
+    // `extension` ".wav", ".ogg" or ".mp3".
+    static std::vector<uint8_t> MakeAudio(double seconds, int channels, int frequency, const std::string& extension);
 
 private:
     std::string m_root;

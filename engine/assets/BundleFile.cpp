@@ -26,7 +26,7 @@ struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-// SHA-256 over several pieces in order.
+// SHA-256 over several byte ranges in order.
 Digest256 Sha256(std::initializer_list<std::span<const uint8_t>> parts) {
     Digest256 out{};
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());

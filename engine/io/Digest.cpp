@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <new>
@@ -118,12 +119,25 @@ std::optional<std::string> Digest::OfFile(DigestAlgorithm algorithm, const std::
     return d.FinishHex();
 }
 
-void Digest::WriteHex(const uint8_t* bytes, size_t size, char* out) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    for (size_t i = 0; i < size; ++i) {
-        out[2 * i] = kDigits[bytes[i] >> 4];
-        out[2 * i + 1] = kDigits[bytes[i] & 0x0F];
+namespace {
+
+// Both digits of every byte value, so each byte costs one look-up.
+struct HexPairs {
+    char pair[256][2];
+    constexpr HexPairs() : pair() {
+        constexpr char digits[] = "0123456789abcdef";
+        for (int b = 0; b < 256; ++b) {
+            pair[b][0] = digits[b >> 4];
+            pair[b][1] = digits[b & 0x0F];
+        }
     }
+};
+constexpr HexPairs kHex;
+
+}  // namespace
+
+void Digest::WriteHex(const uint8_t* bytes, size_t size, char* out) {
+    for (size_t i = 0; i < size; ++i) std::memcpy(out + 2 * i, kHex.pair[bytes[i]], 2);
 }
 
 std::string Digest::ToHex(const uint8_t* bytes, size_t size) {

@@ -1,5 +1,9 @@
 #include "engine/assets/BundleFile.h"
+#include "engine/io/Digest.h"
+#include "pack/IndexFile.h"
 #include "pack/PackBuilder.h"
+#include "resources/AssetBundleDataBinaryReader.h"
+#include "resources/AssetBundleDataReader.h"
 #include "testkit/ContentBuilder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +13,7 @@
 #include <functional>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -219,6 +224,9 @@ TEST(PackBuild, MissingTreeOrVersionAndUnsafeOutputs) {
     EXPECT_TRUE(zirvel::pack::BuildContent(c.sourceDir(), c.root() + "/empty", options, error)) << error;
     EXPECT_TRUE(zirvel::pack::BuildContent(c.sourceDir(), c.root() + "/a/b/out", options, error)) << error;
     EXPECT_TRUE(fs::exists(c.root() + "/a/b/out/AssetBundles/dep.all"));
+    EXPECT_TRUE(zirvel::pack::BuildContent(c.sourceDir(), c.root() + "/a/b/out/", options, error)) << error;
+    EXPECT_TRUE(fs::exists(c.root() + "/a/b/out/AssetBundles/dep.all"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(c.root() + "/a/b"), fs::directory_iterator()), 1);
 }
 
 TEST(PackBuild, RuntimeFolderOption) {
@@ -240,4 +248,97 @@ TEST(PackBuild, RuntimeFolderOption) {
     const char* source = std::getenv("ZIRVEL_SOURCE_DIR");
     const fs::path root = source ? fs::path(source) : fs::current_path();
     EXPECT_EQ(fs::weakly_canonical(zirvel::pack::DefaultRuntimeDir()), fs::weakly_canonical(root / "content" / "runtime"));
+}
+
+namespace {
+
+const zirvel::pack::IndexRecord* Record(const zirvel::pack::IndexContents& index, const std::string& key) {
+    for (const auto& r : index.records)
+        if (r.debugName == key) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(PackBuild, IndexRecordsNamesHashesSizesAndDependencies) {
+    for (const bool binary : {false, true}) {
+        ContentBuilder c;
+        SmallTree(c);
+        c.BinaryIndex(binary)
+            .Json("Assets/GameRes/Levels/Town.scene", {{"roots", {{{"m", {{"$asset", "Assets/GameRes/m.mat"}}}}}}})
+            .Group("Assets/GameRes/db/db.bytes", {"Assets/GameRes/db/**"});
+        ASSERT_TRUE(c.Build()) << c.error();
+        zirvel::pack::IndexContents index;
+        std::string error;
+        ASSERT_TRUE(zirvel::pack::ReadIndexFile(c.indexPath(), index, error)) << error;
+        EXPECT_EQ(index.binary, binary);
+        EXPECT_EQ(index.version.has_value(), !binary);
+        if (!binary) {
+            EXPECT_EQ(*index.version, "1.2.3");
+        }
+
+        std::vector<std::string> keys;
+        for (const auto& r : index.records) keys.push_back(r.debugName);
+        EXPECT_EQ(keys, (std::vector<std::string>{"Assets/GameRes/Levels/Town.scene", "Assets/GameRes/db/db.bytes",
+                                                  "Assets/GameRes/m.mat", "Assets/GameRes/s.shader",
+                                                  "Assets/GameRes/sound/hit.wav", "Assets/GameRes/tex/hero.png",
+                                                  "Assets/Lua/main/main.lua.bytes"}));
+        size_t bundleFiles = 0;
+        for (const auto& e : fs::directory_iterator(c.bundleDir())) bundleFiles += e.path().extension() == ".ab";
+        EXPECT_EQ(bundleFiles, index.records.size());
+        for (const auto& r : index.records) {
+            const std::string file = c.bundleDir() + "/" + r.fullName;
+            EXPECT_EQ(r.fullName, ContentBuilder::BundleName(r.debugName));
+            EXPECT_EQ(r.shortName, [&] {
+                std::string s = r.debugName;
+                for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                return s;
+            }());
+            EXPECT_EQ(r.hash, *engine::Digest::OfFile(engine::DigestAlgorithm::SHA1, file)) << r.debugName;
+            EXPECT_EQ(r.size, binary ? 0 : static_cast<int64_t>(fs::file_size(file))) << r.debugName;
+        }
+        const auto* scene = Record(index, "Assets/GameRes/Levels/Town.scene");
+        const auto* mat = Record(index, "Assets/GameRes/m.mat");
+        ASSERT_TRUE(scene && mat);
+        EXPECT_EQ(scene->category, 2);
+        EXPECT_EQ(mat->category, 1);
+        EXPECT_EQ(scene->dependencies, (std::vector<std::string>{ContentBuilder::BundleName("Assets/GameRes/m.mat")}));
+        EXPECT_EQ(mat->dependencies, (std::vector<std::string>{ContentBuilder::BundleName("Assets/GameRes/s.shader")}));
+        EXPECT_EQ(NamesIn(c.BundlePath("Assets/GameRes/db/db.bytes")),
+                  (std::vector<std::string>{"Assets/GameRes/db/appearance.json"}));
+    }
+}
+
+TEST(PackBuild, TheRuntimeReadersReadBothIndexForms) {
+    for (const bool binary : {false, true}) {
+        ContentBuilder c;
+        SmallTree(c);
+        c.BinaryIndex(binary);
+        ASSERT_TRUE(c.Build()) << c.error();
+        std::ifstream in(c.indexPath(), std::ios::binary);
+        std::unique_ptr<zirvel::AssetBundleDataReader> reader;
+        if (binary) {
+            reader = std::make_unique<zirvel::AssetBundleDataBinaryReader>();
+        } else {
+            reader = std::make_unique<zirvel::AssetBundleDataReader>();
+        }
+        ASSERT_TRUE(reader->Read(in)) << reader->error();
+        EXPECT_EQ(reader->infoMap().size(), 6u);
+        // Callers look bundles up by the lower-cased asset path and by the hashed name.
+        auto* mat = reader->GetAssetBundleInfoByShortName("assets/gameres/m.mat");
+        ASSERT_NE(mat, nullptr);
+        EXPECT_EQ(mat->fullName, ContentBuilder::BundleName("Assets/GameRes/m.mat"));
+        EXPECT_EQ(reader->GetAssetBundleInfo(ContentBuilder::BundleName("Assets/GameRes/m.mat")), mat);
+        EXPECT_EQ(mat->debugName, "Assets/GameRes/m.mat");
+        EXPECT_EQ(mat->compositeType, zirvel::AssetBundleExportType::Asset);
+        reader->Analyze();
+        ASSERT_EQ(mat->dependList.size(), 1u);
+        ASSERT_NE(mat->dependList[0], nullptr);
+        EXPECT_EQ(mat->dependList[0]->debugName, "Assets/GameRes/s.shader");
+        EXPECT_EQ(reader->resVersion().has_value(), !binary);
+        if (!binary) {
+            EXPECT_EQ(reader->resVersion()->ToString(), "1.2.3");
+            EXPECT_EQ(mat->size, static_cast<int64_t>(fs::file_size(c.BundlePath("Assets/GameRes/m.mat"))));
+        }
+    }
 }

@@ -126,6 +126,17 @@ TEST(AssetImporter, AudioIsMeasured) {
     EXPECT_EQ(info.Meta("frequency"), "44100");
     EXPECT_EQ(info.Meta("samples"), "22050");
 
+    // Compressed forms: the length comes from the decoder's frame count.
+    for (const char* ext : {".ogg", ".mp3"}) {
+        auto file = testkit::ContentBuilder::MakeAudio(1.0, 1, 44100, ext);
+        ASSERT_FALSE(file.empty()) << ext;
+        ASSERT_TRUE(ImportBytes(file, "a", *FormatForFileName(std::string("a") + ext), out, error)) << ext << ": " << error;
+        info.meta = out.meta;
+        EXPECT_EQ(info.Meta("channels"), "1") << ext;
+        EXPECT_EQ(info.Meta("frequency"), "44100") << ext;
+        EXPECT_NEAR(std::stod(std::string(*info.Meta("length"))), 1.0, 0.06) << ext;
+    }
+
     std::vector<uint8_t> junk(100, 7);
     EXPECT_FALSE(ImportBytes(junk, "Assets/s/noise.ogg", *FormatForFileName("noise.ogg"), out, error));
     EXPECT_EQ(error.rfind("Assets/s/noise.ogg: unreadable audio", 0), 0u) << error;
