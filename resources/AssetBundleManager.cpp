@@ -2,6 +2,7 @@
 
 #include "engine/io/Digest.h"
 
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -34,11 +35,8 @@ inline char MapNameChar(char ch) {
     return ch;
 }
 
-// Appends the converted form of text to out.
-void AppendMapped(std::string_view text, std::string& out) {
-    size_t at = out.size();
-    out.resize(at + text.size());
-    char* p = out.data() + at;
+// Writes the mapped characters of text to out, which has room for them.
+void MapInto(std::string_view text, char* out) {
     const char* q = text.data();
     size_t n = text.size();
     size_t i = 0;
@@ -51,19 +49,33 @@ void AppendMapped(std::string_view text, std::string& out) {
     const __m128i dot = _mm_set1_epi8('.');
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i underscore = _mm_set1_epi8('_');
-    for (; i + 16 <= n; i += 16) {
-        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+    auto map16 = [&](__m128i c) {
         // Signed compares: bytes of 0x80 and above are negative and stay as they are.
         __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(c, beforeA), _mm_cmplt_epi8(c, afterZ));
         c = _mm_or_si128(c, _mm_and_si128(upper, caseBit));
         __m128i sep = _mm_or_si128(_mm_cmpeq_epi8(c, slash), _mm_cmpeq_epi8(c, backslash));
         c = _mm_or_si128(_mm_andnot_si128(sep, c), _mm_and_si128(sep, dot));
         __m128i sp = _mm_cmpeq_epi8(c, space);
-        c = _mm_or_si128(_mm_andnot_si128(sp, c), _mm_and_si128(sp, underscore));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), c);
+        return _mm_or_si128(_mm_andnot_si128(sp, c), _mm_and_si128(sp, underscore));
+    };
+    if (n >= 16) {
+        for (; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             map16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i))));
+        // The tail as the last 16 characters, overlapping what is done.
+        if (i < n)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16),
+                             map16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + n - 16))));
+        return;
     }
 #endif
-    for (; i < n; ++i) p[i] = MapNameChar(q[i]);
+    for (; i < n; ++i) out[i] = MapNameChar(q[i]);
+}
+
+void AppendMapped(std::string_view text, std::string& out) {
+    size_t at = out.size();
+    out.resize(at + text.size());
+    MapInto(text, out.data() + at);
 }
 
 // Converts assetPath into out (cleared first): the data path removed wherever it occurs in the
@@ -95,15 +107,24 @@ std::string AssetBundleManager::ConvertToABName(std::string_view assetPath) {
 
 std::string AssetBundleManager::GetHashABName(std::string_view path) {
     if (!AB_MODE) return std::string(path);
-    // Reused per thread: names are made for every load request.
-    thread_local std::string converted;
-    ConvertInto(path, converted);
+    // Names are made for every load request: short paths are converted on the stack.
+    constexpr size_t kShort = 512;
+    char local[kShort];
+    std::string longer;
+    std::string_view converted;
+    if (DataPathStorage().empty() && path.size() <= kShort) {
+        MapInto(path, local);
+        converted = std::string_view(local, path.size());
+    } else {
+        ConvertInto(path, longer);
+        converted = longer;
+    }
     uint8_t digest[engine::Digest::kMaxSize];
     size_t n = engine::Digest::OfRaw(engine::DigestAlgorithm::SHA1, converted.data(), converted.size(), digest);
-    std::string name(n * 2 + 3, '.');
-    engine::Digest::WriteHex(digest, n, name.data());
-    name.replace(n * 2, 3, ".ab");
-    return name;
+    char name[engine::Digest::kMaxSize * 2 + 3];
+    engine::Digest::WriteHex(digest, n, name);
+    std::memcpy(name + n * 2, ".ab", 3);
+    return std::string(name, n * 2 + 3);
 }
 
 }  // namespace zirvel

@@ -8,6 +8,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -137,7 +141,26 @@ constexpr HexPairs kHex;
 }  // namespace
 
 void Digest::WriteHex(const uint8_t* bytes, size_t size, char* out) {
-    for (size_t i = 0; i < size; ++i) std::memcpy(out + 2 * i, kHex.pair[bytes[i]], 2);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // 16 bytes at a time: split into nibbles, interleave, then '0'..'9' or 'a'..'f'.
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i letters = _mm_set1_epi8('a' - '0' - 10);
+    for (; i + 16 <= size; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low4);
+        __m128i lo = _mm_and_si128(v, low4);
+        __m128i a = _mm_unpacklo_epi8(hi, lo);
+        __m128i b = _mm_unpackhi_epi8(hi, lo);
+        a = _mm_add_epi8(_mm_add_epi8(a, zero), _mm_and_si128(_mm_cmpgt_epi8(a, nine), letters));
+        b = _mm_add_epi8(_mm_add_epi8(b, zero), _mm_and_si128(_mm_cmpgt_epi8(b, nine), letters));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), b);
+    }
+#endif
+    for (; i < size; ++i) std::memcpy(out + 2 * i, kHex.pair[bytes[i]], 2);
 }
 
 std::string Digest::ToHex(const uint8_t* bytes, size_t size) {

@@ -57,6 +57,42 @@ TEST_F(BundleName, NonAsciiBytesPassThrough) {
     EXPECT_EQ(AssetBundleManager::ConvertToABName("Assets/剧情/A B.txt"), "assets.剧情.a_b.txt");
 }
 
+TEST_F(BundleName, EveryLengthAndCharacterMapsAsTheRuleSays) {
+    // Lengths around the 16-character blocks, every byte value somewhere, and paths beyond the
+    // short-path buffer.
+    auto reference = [](const std::string& s) {
+        std::string out;
+        for (char c : s) {
+            if (c == '\\' || c == '/') c = '.';
+            else if (c == ' ') c = '_';
+            else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            out.push_back(c);
+        }
+        return out;
+    };
+    uint32_t x = 1;
+    std::vector<std::string> inputs;
+    for (size_t length : {0, 1, 15, 16, 17, 31, 32, 33, 47, 200, 511, 512, 513, 2000}) {
+        for (int variant = 0; variant < 8; ++variant) {
+            std::string s;
+            for (size_t i = 0; i < length; ++i) {
+                x = x * 1103515245u + 12345u;
+                s.push_back(static_cast<char>((x >> 16) & 0xFF));
+            }
+            inputs.push_back(s);
+        }
+    }
+    std::string all;
+    for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+    inputs.push_back(all);
+    for (const std::string& in : inputs) {
+        SCOPED_TRACE(in.size());
+        const std::string expected = reference(in);
+        ASSERT_EQ(AssetBundleManager::ConvertToABName(in), expected);
+        EXPECT_EQ(AssetBundleManager::GetHashABName(in), HashUtil::Get(expected) + ".ab");
+    }
+}
+
 TEST_F(BundleName, OutsideBundleModeThePathIsTheName) {
     AssetBundleManager::AB_MODE = false;
     EXPECT_EQ(AssetBundleManager::GetHashABName("Assets/GameRes/db/appearance.json"),
