@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+
+namespace zirvel {
+
+// Placed on a root object: when it starts, the object is kept across scene loads.
+class KeepAliveMarker : public engine::Behaviour {
+public:
+    void Start() override;
+};
+
+}  // namespace zirvel

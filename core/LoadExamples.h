@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Behaviour.h"
+
+namespace zirvel {
+
+// Bound to a control: loads a scene by name in place of the current ones.
+class LoadExamples : public engine::Behaviour {
+public:
+    void LoadExample(const std::string& level);
+};
+
+}  // namespace zirvel
