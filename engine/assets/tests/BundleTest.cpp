@@ -270,8 +270,6 @@ TEST_F(BundleTest, DamagedFilesAreNotBundles) {
     std::vector<uint8_t> header(good.begin(), good.begin() + 20);
     std::vector<uint8_t> flipped = good;
     flipped[70] ^= 0x40;  // inside the asset table
-    std::vector<uint8_t> payload = good;
-    payload.back() ^= 0x01;  // payload bytes are not covered by the check: still a bundle
     std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
     const std::vector<Case> cases = {
         {"truncated", truncated, "not a bundle"}, {"header only", header, "not a bundle"},
