@@ -18,15 +18,18 @@ std::vector<FrameEntry> g_nextFrameQueue;
 
 namespace {
 
-// Frames up to 1 KiB come from per-size slabs (16-byte steps); larger ones from the heap.
+// Frames up to 1 KiB come from per-size slabs (8-byte steps); larger ones from the heap. A
+// frame's size is a multiple of its alignment, so blocks laid end to end from a 64-byte aligned
+// slab are aligned enough: a size that is a multiple of 16 gives 16-aligned blocks, any other
+// size belongs to a frame that needs no more than 8.
 // A freed frame is quarantined for two routine phases before its memory is used again: the
 // next-frame queues hold bare frame addresses, and a frame freed while queued must still read
 // as dead (its promise's generation is 0) until every queue that may name it was processed.
 // Free memory is poisoned for AddressSanitizer, except that one word during quarantine.
 class FramePool {
 public:
-    static constexpr std::size_t kStep = 16;
-    static constexpr std::size_t kClasses = 64;
+    static constexpr std::size_t kStep = 8;
+    static constexpr std::size_t kClasses = 128;
     static constexpr std::size_t kSlabBytes = 64 * 1024;
     static constexpr std::align_val_t kAlign{64};
 

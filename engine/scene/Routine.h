@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -217,6 +218,11 @@ public:
         static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
         static void operator delete(void* frame, std::size_t size) noexcept {
             detail::FreeRoutineFrame(frame, size);
+        }
+        // Over-aligned frames (locals with alignas beyond 16) come from the heap.
+        static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+        static void operator delete(void* frame, std::size_t size, std::align_val_t align) noexcept {
+            ::operator delete(frame, size, align);
         }
 
         // The scheduler slot of the top routine; kDeadSlot before it starts and once the frame
