@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/AssetSystem.h"
+
 namespace engine {
 
 namespace {
@@ -26,6 +28,8 @@ int64_t Asset::GetRuntimeMemorySize(const Object* obj) {
 
 void AssetStore::Adopt(Object* obj) {
     if (!obj) return;
+    // An engine reset destroys what the store holds.
+    detail::AssetSystem::EnsureStarted();
     StoreState& s = Store();
     if (s.objects.size() >= s.pruneAt) Prune(s);
     s.objects.emplace_back(obj);

@@ -63,11 +63,14 @@ AssetBundle* AssetBundle::Open(std::vector<uint8_t>* bytes, const std::string& p
     if (bytes) {
         ok = file->Open(std::move(*bytes), error, key);
     } else {
-        if (!FileUtil::FileExists(path)) {
-            Debug::LogError("Unable to open archive file: " + path);
+        // One open and read: a file-system look-up costs as much as a small bundle's parse.
+        std::optional<std::vector<uint8_t>> read = FileUtil::ReadBytes(path);
+        if (!read) {
+            if (FileUtil::FileExists(path)) Debug::LogError("Unable to read archive file: " + path + " (" + FileUtil::LastError() + ")");
+            else Debug::LogError("Unable to open archive file: " + path);
             return nullptr;
         }
-        ok = file->OpenFile(path, error, key);
+        ok = file->Open(std::move(*read), error, key);
     }
     if (!ok) {
         Debug::LogError("Failed to read the AssetBundle '" + label + "': " + error);

@@ -39,8 +39,6 @@ int AssetSource::Find(std::string_view path) const {
     return it == m_lower.end() ? -1 : static_cast<int>(it->second);
 }
 
-Object* AssetSource::Loaded(size_t index) const { return index < m_slots.size() ? m_slots[index].object.get() : nullptr; }
-
 Object* AssetSource::Load(size_t index) {
     if (index >= m_slots.size()) return nullptr;
     Slot& slot = m_slots[index];
@@ -94,12 +92,6 @@ void AssetSource::DestroyLoaded() {
         Ref<Object> obj = std::move(slot.object);
         slot.object = nullptr;
         if (obj) Object::DestroyImmediate(obj.get());
-    }
-}
-
-void AssetSource::Forget(const Object* obj) {
-    for (Slot& slot : m_slots) {
-        if (slot.object.get() == obj) slot.object = nullptr;
     }
 }
 

@@ -28,12 +28,8 @@ public:
     // Loads (once) and returns the asset at `index`; null when it cannot be loaded. Scenes are
     // not loaded here.
     Object* Load(size_t index);
-    // The loaded object at `index`, or null.
-    Object* Loaded(size_t index) const;
     // Destroys every asset loaded from here (an unload with its assets).
     void DestroyLoaded();
-    // Forgets a loaded asset without destroying it (it stays with the asset store).
-    void Forget(const Object* obj);
     // Adds the live loaded assets to `out`.
     template <class Set>
     void CollectLoaded(Set& out) const {

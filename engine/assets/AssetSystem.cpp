@@ -62,8 +62,6 @@ void AssetSystem::Defer(std::function<void()> job) {
     S().jobs.push_back({Time::frameCount(), std::move(job)});
 }
 
-size_t AssetSystem::pendingCount() { return S().jobs.size(); }
-
 void AssetSystem::Reset() {
     S().jobs.clear();
     AssetBundle::UnloadAllAssetBundles(true);

@@ -14,7 +14,6 @@ public:
     // Runs `job` at the end of a later frame than the current one (the next frame's end when
     // called between frames).
     static void Defer(std::function<void()> job);
-    static size_t pendingCount();
     // What an engine reset does to the asset layer: bundles closed, loaded assets destroyed,
     // the decryption key forgotten, pending requests dropped.
     static void Reset();

@@ -302,11 +302,6 @@ void VisitRecord(const std::type_info& type, const void* holder, const std::func
     if (info) info->VisitReferences(holder, visit);
 }
 
-bool IsRegisteredRecord(const std::type_info& type) {
-    const TypeInfo* info = TypeRegistry::Get().Find(type);
-    return info && info->category() == TypeCategory::Record;
-}
-
 Object* NarrowReference(Object* target, std::string_view component, const std::function<bool(const Object*)>& fits,
                         bool wantsComponent, ReadContext& ctx, std::string_view field) {
     if (!target) return nullptr;

@@ -266,7 +266,6 @@ bool ReadEnum(const Json& j, const EnumInfo* info, int64_t& out, ReadContext& ct
 void ReadRecord(const std::type_info& type, void* holder, const Json& j, ReadContext& ctx, std::string_view field);
 void CopyRecord(const std::type_info& type, const void* from, void* to, const CloneContext& ctx);
 void VisitRecord(const std::type_info& type, const void* holder, const std::function<void(const Object*)>& visit);
-bool IsRegisteredRecord(const std::type_info& type);
 using RefVisitor = std::function<void(const Object*)>;
 
 // What a reference resolves to: the object itself, or a component of it.

@@ -160,11 +160,12 @@ void Engine::Shutdown() {
     for (GameObject* root : SceneManager::persistentScene().GetRootGameObjects()) {
         if (root->alive()) SendApplicationQuit(root);
     }
-    PlayerPrefs::Save();
     SceneManager::DestroyAll();
     Object::FlushPendingDestroys(std::numeric_limits<double>::infinity());
     detail::RoutineScheduler::Reset();
     detail::Graveyard::Flush();
+    // Last, so that what OnDestroy stored is kept too.
+    PlayerPrefs::Save();
     Application::set_isPlaying(false);
 }
 

@@ -49,8 +49,8 @@ public:
     static void Step(double dt);
     static bool isStepping();
 
-    // OnApplicationQuit to the components of active objects, preferences saved, every object
-    // destroyed (OnDisable, OnDestroy), play stopped.
+    // OnApplicationQuit to the awake components of active objects, every object destroyed
+    // (OnDisable, OnDestroy), preferences saved, play stopped.
     static void Shutdown();
 
     // Back to a fresh engine: objects destroyed, routines ended, scenes, time, input, hooks,

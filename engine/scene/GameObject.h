@@ -99,7 +99,6 @@ private:
     friend class Transform;
     friend class SceneManager;
     friend class Engine;
-    friend struct detail::SceneData;
 
     GameObject(std::string name, detail::SceneData* scene);
     ~GameObject() override;

@@ -4,6 +4,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -37,10 +38,8 @@ public:
 
     enum Flags : uint8_t { kInUse = 1, kStopRequested = 4, kFinished = 8 };
 
-    // What the resume loop touches, kept dense.
     struct HotSlot {
         std::coroutine_handle<> current;  // the innermost frame to resume
-        uint32_t gen = 0;                 // 0 while free
         uint8_t flags = 0;
         WaitKind wait = WaitKind::None;
     };
@@ -59,6 +58,9 @@ public:
         const std::function<bool()>* predicate = nullptr;
         const AsyncOperation* operation = nullptr;
         std::vector<WaitEntry> waiters;  // routines waiting for this one to end
+        std::exception_ptr childFailure; // a child routine's exception on its way to its parent
+        // Frames awaiting a child routine, outermost first (the top routine's chain).
+        std::vector<std::coroutine_handle<>> parents;
     };
 
     static bool Live(uint32_t index, uint32_t gen);

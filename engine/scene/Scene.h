@@ -88,7 +88,9 @@ public:
                                                           LoadSceneMode mode = LoadSceneMode::Single);
 
     // The assets layer's scene loader: `resolve` answers where a scene is (or nothing), `build`
-    // creates its objects as roots of the given scene (called when the load activates).
+    // creates its objects as roots of the given scene when the load activates: build them
+    // detached (GameObject::CreateDetached), then MoveGameObjectToScene(root, target), which
+    // wakes them in hierarchy order (the target accepts objects while it is being built).
     using SceneResolver = std::function<std::optional<SceneAssetLocation>(std::string_view nameOrPath)>;
     using SceneBuilder = std::function<void(const SceneAssetLocation& location, Scene target)>;
     static void SetSceneLoader(SceneResolver resolve, SceneBuilder build);

@@ -209,6 +209,27 @@ TEST_F(BundleTest, IndexListsTheBundlesATemplateRefersTo) {
     EXPECT_EQ(deps, expected);
 }
 
+TEST_F(BundleTest, TemplatesThatReferToEachOtherGetEachOther) {
+    auto pointingAt = [](const char* path) {
+        return nlohmann::json{{"components", {{{"type", "TestProbe"}, {"fields", {{"prefab", {{"$asset", path}}}}}}}}};
+    };
+    content.Json("Assets/GameRes/pair/a.prefab", pointingAt("Assets/GameRes/pair/b.prefab"))
+        .Json("Assets/GameRes/pair/b.prefab", pointingAt("Assets/GameRes/pair/a.prefab"))
+        .Json("Assets/GameRes/pair/self.prefab", pointingAt("Assets/GameRes/pair/self.prefab"))
+        .Group("Assets/GameRes/pair/a.prefab", {"Assets/GameRes/pair/**"});
+    Build();
+    AssetBundle* bundle = Open("Assets/GameRes/pair/a.prefab");
+    ASSERT_NE(bundle, nullptr);
+    auto* a = bundle->LoadAsset<GameObject>("Assets/GameRes/pair/a.prefab");
+    auto* b = bundle->LoadAsset<GameObject>("Assets/GameRes/pair/b.prefab");
+    auto* self = bundle->LoadAsset<GameObject>("Assets/GameRes/pair/self.prefab");
+    ASSERT_TRUE(a && b && self) << LogDump();
+    EXPECT_EQ(a->GetComponent<Probe>()->prefab.get(), b);
+    EXPECT_EQ(b->GetComponent<Probe>()->prefab.get(), a);
+    EXPECT_EQ(self->GetComponent<Probe>()->prefab.get(), self);
+    EXPECT_EQ(harness->log().Count(engine::LogType::Warning), 0u) << LogDump();
+}
+
 TEST_F(BundleTest, LoadingTwiceGivesTheSameObject) {
     Build();
     AssetBundle* bundle = Open("Assets/GameRes/db/all.json");
@@ -249,8 +270,6 @@ TEST_F(BundleTest, DamagedFilesAreNotBundles) {
     std::vector<uint8_t> header(good.begin(), good.begin() + 20);
     std::vector<uint8_t> flipped = good;
     flipped[70] ^= 0x40;  // inside the asset table
-    std::vector<uint8_t> payload = good;
-    payload.back() ^= 0x01;  // payload bytes are not covered by the check: still a bundle
     std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
     const std::vector<Case> cases = {
         {"truncated", truncated, "not a bundle"}, {"header only", header, "not a bundle"},

@@ -266,6 +266,33 @@ std::vector<LifeCase> Cases() {
          },
          {"destroyed"}},
 
+        {"DestroyedInsideItsOwnAwake",
+         [](Script& s) {
+             GameObject* go = GameObject::Create("go");
+             go->SetActive(false);
+             Probe* a = s.Add(go, "A");
+             a->onAwake = [](Probe& self) { Object::DestroyImmediate(&self); };
+             Ref<Probe> ra(a);
+             go->SetActive(true);
+             s.Alive("A", ra);
+             s.Step();
+         },
+         {"A.Awake", "A.OnDestroy", "A gone", "frame"}},
+
+        {"ChildDeactivatingItsParentWhileBeingActivated",
+         [](Script& s) {
+             GameObject* parent = GameObject::Create("parent");
+             parent->SetActive(false);
+             GameObject* child = GameObject::Create("child", parent->transform());
+             Probe* c = s.Add(child, "C");
+             s.Add(child, "D");
+             c->onEnable = [parent](Probe&) { parent->SetActive(false); };
+             parent->SetActive(true);
+             Mark(parent->activeSelf() || child->activeInHierarchy() ? "inconsistent" : "all inactive");
+             s.Step();
+         },
+         {"C.Awake", "C.OnEnable", "C.OnDisable", "all inactive", "frame"}},
+
         {"RoutineRunsSynchronouslyToItsFirstWait",
          [](Script& s) {
              Probe* a = s.Add(GameObject::Create("go"), "A");

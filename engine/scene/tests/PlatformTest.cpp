@@ -9,6 +9,7 @@
 #include "engine/base/Time.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/PlayerPrefs.h"
 #include "engine/scene/Screen.h"
 #include "engine/scene/SystemInfo.h"
@@ -140,7 +141,13 @@ TEST_F(PlatformTest, PreferencesSurviveARestartAndAreWrittenAtomically) {
     PlayerPrefs::Save();
     EXPECT_EQ(FilesInPersistent(), (std::vector<std::string>{"PlayerPrefs.json"}));
     PlayerPrefs::SetInt("Unsaved", 1);  // saved by the shutdown
+    class SavesOnDestroy : public engine::Behaviour {
+    public:
+        void OnDestroy() override { PlayerPrefs::SetInt("FromOnDestroy", 2); }
+    };
+    engine::GameObject::Create("saver")->AddComponent<SavesOnDestroy>();
     h.Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("FromOnDestroy"), 2);
     EXPECT_EQ(PlayerPrefs::GetFloat("SoundVolume"), 0.35f);
     EXPECT_EQ(PlayerPrefs::GetInt("Count"), -12);
     EXPECT_EQ(PlayerPrefs::GetInt("Unsaved"), 1);
