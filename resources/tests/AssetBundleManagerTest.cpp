@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/GameSettings.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/base/Files.h"
@@ -705,6 +706,40 @@ TEST_F(AssetBundleManagerTest, TelemetryHearsOfEveryCompletedLoad) {
     ASSERT_NE(Record(JsonPath("broken")), nullptr);
     EXPECT_TRUE(Record(JsonPath("broken"))->isReady());
     EXPECT_EQ(Record(JsonPath("broken"))->bundle.get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AssetBundleManagerTest, EncryptedBundlesOpenWithTheKeyOfTheSettings) {
+    const std::string key = "k3yfromsettings1";
+    struct Case {
+        const char* name;
+        nlohmann::json settings;
+        std::optional<std::string> override;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"key in settings.json", {{"ASSETBUNDLE_KEY", key}}, std::nullopt, true},
+        {"key from the command line", {{"ASSETBUNDLE_KEY", "wrongwrongwrong0"}}, key, true},
+        {"wrong key", {{"ASSETBUNDLE_KEY", "wrongwrongwrong0"}}, std::nullopt, false},
+        {"no key: the built-in one", nlohmann::json::object(), std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Leaf("p");
+        content->Key(key).Settings(c.settings);
+        Build();
+        if (c.override) zirvel::GameSettings::Current().SetOverride("ASSETBUNDLE_KEY", *c.override);
+        root = engine::GameObject::Create("root");
+        res = std::make_unique<zirvel::ResourceManager>(root, false);
+        EXPECT_EQ(res->LoadSync(JsonPath("p")) != nullptr, c.opens) << LogDump();
+        EXPECT_FALSE(harness->log().Contains(key));
+        EXPECT_FALSE(harness->log().Contains("wrongwrongwrong0"));
+    }
 }
 
 }  // namespace
