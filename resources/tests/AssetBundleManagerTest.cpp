@@ -296,21 +296,27 @@ TEST_F(AssetBundleManagerTest, AMissingBundleGetsANewLoaderAtEachRequest) {
 }
 
 TEST_F(AssetBundleManagerTest, AMissingDependencyDoesNotStopItsDependant) {
-    Leaf("p");
+    Leaf("p").Leaf("q");
     Build();
+    // p needs a bundle the index lacks, then the slow q.
     const std::string ghost = Sha1Name("ghost");
+    const std::string q = BundleName(JsonPath("q"));
     RewriteIndex([&](std::vector<zirvel::AssetBundleData>& records, Keep& keep) {
-        records[0].dependencies = keep.List({keep.Text(ghost)});
+        for (auto& r : records) {
+            if (r.shortName == "assets/gameres/t/p.json") r.dependencies = keep.List({keep.Text(ghost), keep.Text(q)});
+        }
     });
     root = engine::GameObject::Create("root");
     res = std::make_unique<zirvel::ResourceManager>(root, false);
+    Delay(JsonPath("q"), 4);
     manager().Load(JsonPath("p"), Note("p"));
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(trace, std::vector<std::string>{"p:record"});
-    // Queued and opened once, though its only dependency failed at once.
-    EXPECT_EQ(OpenCount(JsonPath("p")), 1);
+    // Queued and opened once, and only after q, though the missing one failed at once.
+    EXPECT_EQ(openOrder(), (std::vector<std::string>{q, BundleName(JsonPath("p"))}));
     EXPECT_FALSE(harness->log().Contains(engine::LogType::Error, "another AssetBundle")) << LogDump();
     EXPECT_EQ(manager().requestRemain(), AssetBundleManager::MAX_REQUEST);
+    EXPECT_EQ(BundleRefs(JsonPath("q")), 1);
 }
 
 TEST_F(AssetBundleManagerTest, ABundleReachedByItsShortNameAndAsADependencyHasOneLoader) {
