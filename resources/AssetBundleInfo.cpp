@@ -24,8 +24,8 @@ bool EndsWithJson(std::string_view s) { return s.size() >= 5 && s.substr(s.size(
 AssetBundleInfo::~AssetBundleInfo() { ReturnCollections(); }
 
 void AssetBundleInfo::set_loaderName(std::string_view name) {
-    if (name == bundleName) m_loaderName.clear();
-    else m_loaderName.assign(name);
+    if (name == bundleName) m_loaderName.reset();
+    else m_loaderName = std::make_unique<std::string>(name);
 }
 
 bool AssetBundleInfo::LogsEnabled() const { return AssetBundleManager::enableLog && !EndsWithJson(DebugName()); }
@@ -114,6 +114,17 @@ engine::Object* AssetBundleInfo::mainObject() {
         }
     }
     return _mainObject.get();
+}
+
+engine::Object* AssetBundleInfo::FirstOfAllAssets() {
+    engine::AssetBundle* b = bundle.get();
+    if (!b) return nullptr;
+    if (engine::Object* kept = m_firstOfAll.get()) return kept;
+    // Loading all assets again gives the same first one while it lives (the assets before it
+    // did not load then and do not now).
+    std::vector<engine::Object*> all = b->LoadAllAssets();
+    m_firstOfAll = all.empty() ? nullptr : all.front();
+    return m_firstOfAll.get();
 }
 
 engine::Object* AssetBundleInfo::Require(engine::Object* user) {

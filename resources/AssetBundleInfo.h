@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,12 @@ public:
     float minUnusedTime = 30.0f;
     int32_t refCount = 0;
 
+    // The manager's bookkeeping: the record's place in its map's order.
+    uint32_t mapSlot = 0;
+
     // The bundle name of the loader that made the record (most often bundleName itself, which
     // is then not stored twice).
-    const std::string& loaderName() const { return m_loaderName.empty() ? bundleName : m_loaderName; }
+    const std::string& loaderName() const { return m_loaderName ? *m_loaderName : bundleName; }
     void set_loaderName(std::string_view name);
 
     bool isReady() const { return _isReady; }
@@ -81,6 +85,9 @@ public:
     // The bundle's main asset: the asset named first in the bundle, loaded on first use while
     // the record is ready. After the bundle was unloaded the asset loaded before stays.
     virtual engine::Object* mainObject();
+    // The first element of the open bundle's load-all-assets result (null when the bundle is
+    // closed or holds none), kept while that asset lives.
+    engine::Object* FirstOfAllAssets();
 
     // mainObject, with `user` registered (null when the user is refused).
     engine::Object* Require(engine::Object* user);
@@ -132,8 +139,9 @@ private:
     std::string CategoryName() const;
     std::string_view DebugName() const;
 
-    std::string m_loaderName;
+    std::unique_ptr<std::string> m_loaderName;
     engine::Ref<engine::Object> _mainObject;
+    engine::Ref<engine::Object> m_firstOfAll;
     float _readyTime = 0.0f;
     float _unusedTime = 0.0f;
     bool _isReady = false;

@@ -113,11 +113,9 @@ void AssetBundleLoader::RefreshPrority() {
     }
 }
 
-void AssetBundleLoader::AddDepChildrenNameSet(std::string_view name) {
-    if (!_depChildrenNameSet.contains(std::string(name))) _depChildrenNameSet.insert(std::string(name));
-}
+void AssetBundleLoader::AddDepChildrenNameSet(std::string_view name) { _depChildrenNameSet.insert(name); }
 
-void AssetBundleLoader::RemoveDepChildrenNameSet(std::string_view name) { _depChildrenNameSet.erase(std::string(name)); }
+void AssetBundleLoader::RemoveDepChildrenNameSet(std::string_view name) { _depChildrenNameSet.erase(name); }
 
 void AssetBundleLoader::Clear() {
     onComplete.clear();

@@ -90,6 +90,7 @@ public:
     void set_prority(int32_t value);
     void RefreshPrority();
 
+    // `name` is the dependant loader's own bundleName, which lives as long as that loader.
     void AddDepChildrenNameSet(std::string_view name);
     void RemoveDepChildrenNameSet(std::string_view name);
     // True while some bundle is loading this one as its dependency.
@@ -109,7 +110,8 @@ protected:
 
     int32_t _prority = 0;
     double _loadStartTime = 0.0;
-    BundleSystem::SmallSet<std::string> _depChildrenNameSet;
+    // Views of the dependants' names: every loader lives until the restart that clears all.
+    BundleSystem::SmallSet<std::string_view> _depChildrenNameSet;
 
 private:
     friend class AssetBundleManager;

@@ -180,6 +180,53 @@ void EnsureRunReset() {
 
 }  // namespace
 
+// The records' map.
+
+std::string_view LoadedBundleMap::NameOf::operator()(const AssetBundleInfo& record) const { return record.bundleName; }
+
+LoadedBundleMap::~LoadedBundleMap() { Clear(); }
+
+AssetBundleInfo* LoadedBundleMap::Find(std::string_view bundleName) const { return m_index.Find(bundleName); }
+
+void LoadedBundleMap::Add(std::unique_ptr<AssetBundleInfo> record) {
+    AssetBundleInfo* r = record.release();
+    r->mapSlot = static_cast<uint32_t>(m_order.size());
+    m_order.push_back(r);
+    m_index.Insert(r);
+}
+
+std::unique_ptr<AssetBundleInfo> LoadedBundleMap::Remove(AssetBundleInfo* record) {
+    if (!record || !m_index.Erase(record)) return nullptr;
+    m_order[record->mapSlot] = nullptr;
+    ++m_holes;
+    if (m_holes > 32 && m_holes * 2 > m_order.size()) Compact();
+    return std::unique_ptr<AssetBundleInfo>(record);
+}
+
+void LoadedBundleMap::Compact() {
+    size_t to = 0;
+    for (AssetBundleInfo* r : m_order) {
+        if (!r) continue;
+        r->mapSlot = static_cast<uint32_t>(to);
+        m_order[to++] = r;
+    }
+    m_order.resize(to);
+    m_holes = 0;
+}
+
+void LoadedBundleMap::Clear() {
+    for (AssetBundleInfo* r : m_order) delete r;
+    m_order.clear();
+    m_index.Clear();
+    m_holes = 0;
+}
+
+void LoadedBundleMap::AppendTo(std::vector<AssetBundleInfo*>& out) const {
+    for (AssetBundleInfo* r : m_order) {
+        if (r) out.push_back(r);
+    }
+}
+
 AssetBundleManager::AssetBundleManager() { EnsureRunReset(); }
 
 AssetBundleManager::~AssetBundleManager() = default;
@@ -443,32 +490,26 @@ AssetBundleInfo* AssetBundleManager::CreateBundleInfo(AssetBundleLoader* loader,
     record->set_loaderName(loader->bundleName);
     record->data = loader->bundleData;
     record->SetBundle(bundle, loadTime);
-    if (auto it = _loadedAssetBundle.find(std::string_view(record->bundleName)); it != _loadedAssetBundle.end()) {
+    if (AssetBundleInfo* existing = _loadedAssetBundle.Find(record->bundleName)) {
         // The replaced record is disposed, so its dependencies and loader hear of it.
-        std::unique_ptr<AssetBundleInfo> old = std::move(it->second);
-        _loadedAssetBundle.erase(it);
+        std::unique_ptr<AssetBundleInfo> old = _loadedAssetBundle.Remove(existing);
         old->Dispose();
     }
-    _loadedAssetBundle.insert_or_assign(std::string_view(record->bundleName), std::move(owned));
+    _loadedAssetBundle.Add(std::move(owned));
     return record;
 }
 
 void AssetBundleManager::RemoveBundleInfo(AssetBundleInfo* record) {
     if (!record) return;
-    auto it = _loadedAssetBundle.find(std::string_view(record->bundleName));
-    if (it == _loadedAssetBundle.end() || it->second.get() != record) {
-        record->Dispose();
-        return;
-    }
-    std::unique_ptr<AssetBundleInfo> owned = std::move(it->second);
-    _loadedAssetBundle.erase(it);
-    owned->Dispose();
+    std::unique_ptr<AssetBundleInfo> owned = _loadedAssetBundle.Remove(record);
+    // A record the map does not hold is only disposed; its owner frees it.
+    record->Dispose();
 }
 
 std::vector<AssetBundleInfo*> AssetBundleManager::LoadedBundles() const {
     std::vector<AssetBundleInfo*> out;
     out.reserve(_loadedAssetBundle.size());
-    for (const auto& [name, record] : _loadedAssetBundle) out.push_back(record.get());
+    _loadedAssetBundle.AppendTo(out);
     return out;
 }
 
@@ -479,8 +520,7 @@ AssetBundleLoader* AssetBundleManager::FindLoader(std::string_view name) const {
 
 AssetBundleInfo* AssetBundleManager::GetBundleInfo(std::string_view key) const {
     const std::string name = LowerAscii(GetHashABName(key));
-    auto it = _loadedAssetBundle.find(std::string_view(name));
-    return it == _loadedAssetBundle.end() ? nullptr : it->second.get();
+    return _loadedAssetBundle.Find(name);
 }
 
 void AssetBundleManager::RemoveBundle(std::string_view key) {
@@ -507,17 +547,14 @@ bool AssetBundleManager::IsAssetbundleLoading(AssetBundleInfo* record) const {
 // Sweeps and restart.
 
 void AssetBundleManager::UnloadUnusedBundle(bool force) {
-    auto* names = BundleSystem::ListPool<std::string_view>::Get();
-    names->reserve(_loadedAssetBundle.size());
-    for (const auto& [name, record] : _loadedAssetBundle) names->push_back(name);
+    // A snapshot in the map's order. Removing a record frees only that record, so the ones
+    // still ahead stay valid.
+    auto* records = BundleSystem::ListPool<AssetBundleInfo*>::Get();
+    records->reserve(_loadedAssetBundle.size());
+    _loadedAssetBundle.AppendTo(*records);
     int unloaded = 0;
-    // A removed record's name is not visited again, and removing one record never removes
-    // another, so the views of the names still ahead stay valid.
-    for (size_t i = 0; i < names->size(); ++i) {
+    for (AssetBundleInfo* record : *records) {
         if (_isCurrentLoading && !force) break;
-        auto it = _loadedAssetBundle.find((*names)[i]);
-        if (it == _loadedAssetBundle.end()) continue;
-        AssetBundleInfo* record = it->second.get();
         if (!record->isUnused(force) || IsAssetbundleLoading(record)) continue;
         if (enableLog) {
             GameDebug::LogWarningFormat("---> 强制卸载AB包: {0}",
@@ -526,7 +563,7 @@ void AssetBundleManager::UnloadUnusedBundle(bool force) {
         RemoveBundleInfo(record);
         ++unloaded;
     }
-    BundleSystem::ListPool<std::string_view>::Release(names);
+    BundleSystem::ListPool<AssetBundleInfo*>::Release(records);
     GameDebug::LogWarningFormat("是否强制清理: {0} =====>> 本次卸载数量: {1}, 剩余AB包数量: {2}", force, unloaded,
                                 static_cast<int64_t>(_loadedAssetBundle.size()));
 }
@@ -538,8 +575,12 @@ void AssetBundleManager::RemoveAll() {
     _requestQueue.clear();
     _currentLoadQueue.clear();
     // Every record first, then the storage: disposing releases the records it depends on.
-    for (auto& [name, record] : _loadedAssetBundle) record->Dispose();
-    _loadedAssetBundle.clear();
+    {
+        std::vector<AssetBundleInfo*> records;
+        _loadedAssetBundle.AppendTo(records);
+        for (AssetBundleInfo* record : records) record->Dispose();
+    }
+    _loadedAssetBundle.Clear();
     for (auto& [name, loader] : _loaderCache) {
         loader->Clear();
         loader->m_holdsSlot = false;
@@ -594,7 +635,7 @@ AssetBundleManager::LoadCount* AssetBundleManager::FindSmallestLoadCount() {
 void AssetBundleManager::UpdateLoadCount(const std::string& name) {
     auto [it, added] = s_allLoadCounts.try_emplace(name);
     LoadCount* entry = &it->second;
-    if (added) entry->key = name;
+    if (added) entry->key = it->first;
     ++entry->count;
     auto listed = [entry] { return std::find(s_topLoadCounts.begin(), s_topLoadCounts.end(), entry) != s_topLoadCounts.end(); };
     if (!s_minLoadCountCanKeep) {

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/base/OrderedMap.h"
 #include "engine/base/OrderedSet.h"
 #include "engine/scene/Behaviour.h"
 #include "resources/AssetBundleData.h"
+#include "resources/NameTable.h"
 
 namespace engine {
 class AssetBundle;
@@ -27,6 +27,37 @@ class AssetBundleLoader;
 class AssetBundlePathResolver;
 
 using LoaderPtr = std::shared_ptr<AssetBundleLoader>;
+
+// The loaded-bundle records by bundleName, in the order they were added. Owns the records.
+class LoadedBundleMap {
+public:
+    LoadedBundleMap() = default;
+    ~LoadedBundleMap();
+    LoadedBundleMap(const LoadedBundleMap&) = delete;
+    LoadedBundleMap& operator=(const LoadedBundleMap&) = delete;
+
+    AssetBundleInfo* Find(std::string_view bundleName) const;
+    // A record whose name is not in the map yet.
+    void Add(std::unique_ptr<AssetBundleInfo> record);
+    // Gives the record back to the caller; null when it is not in the map.
+    std::unique_ptr<AssetBundleInfo> Remove(AssetBundleInfo* record);
+    // Deletes every record (the owner disposed them first).
+    void Clear();
+    size_t size() const { return m_index.size(); }
+    // The records in order.
+    void AppendTo(std::vector<AssetBundleInfo*>& out) const;
+
+private:
+    struct NameOf {
+        std::string_view operator()(const AssetBundleInfo& record) const;
+    };
+    void Compact();
+
+    NameTable<AssetBundleInfo, NameOf> m_index;
+    // Insertion order; removed records leave a hole until the next compaction.
+    std::vector<AssetBundleInfo*> m_order;
+    size_t m_holes = 0;
+};
 
 // Progress of the running batch of asynchronous loads.
 struct AssetBundleLoadProgress {
@@ -50,7 +81,7 @@ public:
     using LoadProgressHandler = std::function<void(const AssetBundleLoadProgress&)>;
 
     struct LoadCount {
-        std::string key;
+        std::string_view key;  // views its key in s_allLoadCounts
         int32_t count = 0;
     };
 
@@ -178,8 +209,7 @@ private:
     engine::OrderedSet<LoaderPtr> _currentLoadQueue;
     engine::OrderedSet<LoaderPtr> _nonCompleteLoaderSet;
     engine::OrderedSet<LoaderPtr> _thisTimeLoaderSet;
-    // Keyed by a view of the record's own bundleName.
-    engine::OrderedMap<std::string_view, std::unique_ptr<AssetBundleInfo>> _loadedAssetBundle;
+    LoadedBundleMap _loadedAssetBundle;
     // Full names and the aliases they were requested by.
     std::unordered_map<std::string, LoaderPtr> _loaderCache;
     bool _isCurrentLoading = false;

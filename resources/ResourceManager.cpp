@@ -26,12 +26,7 @@ namespace {
 bool EndsWithJson(std::string_view s) { return s.size() >= 5 && s.substr(s.size() - 5) == ".json"; }
 
 // The first element of the bundle's load-all-assets result.
-engine::Object* FirstOfAllAssets(AssetBundleInfo* record) {
-    engine::AssetBundle* bundle = record ? record->bundle.get() : nullptr;
-    if (!bundle) return nullptr;
-    std::vector<engine::Object*> all = bundle->LoadAllAssets();
-    return all.empty() ? nullptr : all.front();
-}
+engine::Object* FirstOfAllAssets(AssetBundleInfo* record) { return record ? record->FirstOfAllAssets() : nullptr; }
 
 struct FontRow {
     const char* file;
@@ -71,11 +66,11 @@ ResourceManager::ResourceManager(engine::GameObject* root, bool useBundlesInEdit
 }
 
 ResourceManager::~ResourceManager() {
-    for (auto& [key, info] : _resLoadInfos) {
+    _resLoadInfos.ForEach([this](LoadInfo* info) {
         ReleaseHeldBundle(info);
         info->Dispose();
-    }
-    _resLoadInfos.clear();
+    });
+    _resLoadInfos.Clear();
     // The loaders must not call back into a manager that is gone.
     if (AssetBundleManager* manager = _assetBundleManager.get()) manager->RemoveAll();
 }
@@ -88,8 +83,7 @@ std::function<void()>& ResourceManager::FullScriptCollect() {
 }
 
 ResourceManager::LoadInfo* ResourceManager::Find(std::string_view path) const {
-    auto it = _resLoadInfos.find(path);
-    return it == _resLoadInfos.end() ? nullptr : it->second;
+    return _resLoadInfos.Find(path);
 }
 
 const ResourceManager::LoadInfo* ResourceManager::FindLoadInfo(std::string_view path) const { return Find(path); }
@@ -104,8 +98,7 @@ ResourceManager::LoadInfo* ResourceManager::GetLoader(std::string_view path) {
         info->loader.reset();
         info->heldBundle = nullptr;
         info->waiting = false;
-        // The key views the record's own path, which stays put while the record is in the map.
-        _resLoadInfos.emplace(std::string_view(info->path), info);
+        _resLoadInfos.Insert(info);
     }
     ++info->refCount;
     return info;
@@ -253,7 +246,7 @@ void ResourceManager::DestroyLoadInfo(LoadInfo* record) {
 void ResourceManager::RemoveLoadInfo(LoadInfo* record) {
     if (AssetBundleManager::enableLog) GameDebug::LogWarning("remove load info: " + record->path);
     record->loader.reset();
-    _resLoadInfos.erase(std::string_view(record->path));
+    _resLoadInfos.Erase(record);
     record->Dispose();
 }
 
@@ -300,11 +293,11 @@ void ResourceManager::LoadFont() {
 
 void ResourceManager::RemoveAll() {
     if (!UseBundles) return;
-    for (auto& [key, info] : _resLoadInfos) {
+    _resLoadInfos.ForEach([this](LoadInfo* info) {
         ReleaseHeldBundle(info);
         info->Dispose();
-    }
-    _resLoadInfos.clear();
+    });
+    _resLoadInfos.Clear();
     if (AssetBundleManager* manager = _assetBundleManager.get()) {
         manager->RemoveAll();
         manager->Init();

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "resources/NameTable.h"
 #include "resources/ObjectPool.h"
 
 namespace engine {
@@ -50,12 +50,16 @@ public:
         std::string path;
         // Loads of the path not yet matched by an unload.
         int32_t refCount = 0;
+        // True while the record is out of its pool.
+        bool active = false;
+        // A request of this record is at the bundle manager and its completion has not come.
+        bool waiting = false;
         // Waiting for the path's asset, in the order they were added.
         std::vector<LoadCallback> onComplete;
         // The loader of the path's bundle, none before the first request.
         std::shared_ptr<AssetBundleLoader> loader;
-        // True while the record is out of its pool.
-        bool active = false;
+        // The bundle record this path holds its one reference on, if any.
+        AssetBundleInfo* heldBundle = nullptr;
 
         void Retain() { ++refCount; }
         void Release() { --refCount; }
@@ -64,11 +68,6 @@ public:
 
         void OnGetObject() override;
         void OnReturnObject() override;
-
-        // The bundle record this path holds its one reference on, if any.
-        AssetBundleInfo* heldBundle = nullptr;
-        // A request of this record is at the bundle manager and its completion has not come.
-        bool waiting = false;
     };
 
     ResourceManager(engine::GameObject* root, bool useBundlesInEditor);
@@ -118,7 +117,11 @@ public:
     size_t loadInfoCount() const { return _resLoadInfos.size(); }
 
 private:
-    using InfoMap = std::unordered_map<std::string_view, LoadInfo*>;
+    struct PathOf {
+        std::string_view operator()(const LoadInfo& info) const { return info.path; }
+    };
+    // Keyed by each record's own path, which stays put while the record is in the map.
+    using InfoMap = NameTable<LoadInfo, PathOf>;
 
     LoadInfo* GetLoader(std::string_view path);
     LoadInfo* Find(std::string_view path) const;
