@@ -15,6 +15,7 @@
 #include "engine/base/Files.h"
 #include "engine/base/Time.h"
 #include "engine/io/Digest.h"
+#include "engine/scene/Application.h"
 #include "resources/AssetBundleDataReader.h"
 #include "resources/AssetBundleDataWriter.h"
 #include "resources/AssetBundleInfo.h"
@@ -75,6 +76,11 @@ TEST_F(AssetBundleManagerTest, ThePackagedIndexIsReadAndCached) {
     EXPECT_FALSE(manager().CheckBundleFileExist(JsonPath("q")));
     EXPECT_EQ(manager().GetAssetBundleFullName("assets/gameres/t/p.json"), BundleName(JsonPath("p")));
     EXPECT_EQ(engine::FileUtil::ReadBytes(CacheDir() + "/dep.all"), engine::FileUtil::ReadBytes(PackagedDir() + "/dep.all"));
+    // The bundle-name rule removes the application's data folder from asset paths.
+    EXPECT_EQ(AssetBundleManager::DataPathForNames(), engine::Application::dataPath());
+    EXPECT_EQ(AssetBundleManager::ConvertToABName(engine::Application::dataPath() + "Assets/GameRes/t/p.json"),
+              "assets.gameres.t.p.json");
+    EXPECT_TRUE(manager().CheckBundleFileExist(engine::Application::dataPath() + "Assets/GameRes/t/p.json"));
 }
 
 TEST_F(AssetBundleManagerTest, TheCachedIndexWinsOverThePackagedOne) {
