@@ -229,7 +229,7 @@ inline void ResumeSlot(uint32_t index, std::coroutine_handle<> frame) {
 
 // The hot path: thousands of routines may wait for the same frame.
 void ResumeFrames(std::vector<FrameEntry>& due) {
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     const size_t count = due.size();
     const FrameEntry* entries = due.data();
     for (size_t i = 0; i < count; ++i) {
