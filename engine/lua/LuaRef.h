@@ -32,7 +32,10 @@ public:
 
     bool empty() const { return !m_node; }
     // True while the owning state is open.
-    bool alive() const { return m_node && m_node->core->L != nullptr && m_node->core->generation == m_node->generation; }
+    bool alive() const {
+        return m_node && m_node->ref != LUA_NOREF && m_node->core->L != nullptr &&
+               m_node->core->generation == m_node->generation;
+    }
     explicit operator bool() const { return alive(); }
     uint64_t generation() const { return m_node ? m_node->generation : 0; }
     int type() const;  // LUA_T* of the value, LUA_TNONE when dead or empty

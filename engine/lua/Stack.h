@@ -501,10 +501,12 @@ struct CallableThunk {
     }
     template <size_t... I>
     static bool Match(lua_State* L, std::index_sequence<I...>) {
+        (void)L;
         return (Stack<Bare<A>>::Is(L, static_cast<int>(I) + 1) && ...);
     }
     template <size_t... I>
     static int Invoke(lua_State* L, F& f, std::index_sequence<I...>) {
+        (void)L;
         if constexpr (std::is_void_v<R>) {
             f(Stack<Bare<A>>::Get(L, static_cast<int>(I) + 1)...);
             return 0;
