@@ -3,7 +3,10 @@
 // stack, Is tells whether the value at an index converts (used to pick overloads), Get reads it
 // (only after Is said yes).
 
+#include "engine/base/Color.h"
 #include "engine/base/Object.h"
+#include "engine/base/Quaternion.h"
+#include "engine/base/Vector.h"
 #include "engine/lua/Binding.h"
 #include "engine/lua/LuaRef.h"
 
@@ -208,6 +211,74 @@ struct Stack<Ref<T>> {
     static void Push(lua_State* L, const Ref<T>& r) { Stack<T*>::Push(L, r.get()); }
     static bool Is(lua_State* L, int i) { return Stack<T*>::Is(L, i); }
     static Ref<T> Get(lua_State* L, int i) { return Ref<T>(Stack<T*>::Get(L, i)); }
+};
+
+// Math values: the runtime scripts' value tables (Vector3 and the others), plain tables with
+// the components as numbers before the runtime has started.
+template <>
+struct Stack<Vector2> {
+    static void Push(lua_State* L, const Vector2& v) {
+        const float c[2] = {v.x, v.y};
+        detail::PushScriptValue(L, detail::ScriptValueKind::Vector2, c, 2);
+    }
+    static bool Is(lua_State* L, int i) { return detail::IsScriptValue(L, i, detail::ScriptValueKind::Vector2, 2); }
+    static Vector2 Get(lua_State* L, int i) {
+        float c[2];
+        detail::GetScriptValue(L, i, 2, c, false);
+        return Vector2(c[0], c[1]);
+    }
+};
+template <>
+struct Stack<Vector3> {
+    static void Push(lua_State* L, const Vector3& v) {
+        const float c[3] = {v.x, v.y, v.z};
+        detail::PushScriptValue(L, detail::ScriptValueKind::Vector3, c, 3);
+    }
+    static bool Is(lua_State* L, int i) { return detail::IsScriptValue(L, i, detail::ScriptValueKind::Vector3, 3); }
+    static Vector3 Get(lua_State* L, int i) {
+        float c[3];
+        detail::GetScriptValue(L, i, 3, c, false);
+        return Vector3(c[0], c[1], c[2]);
+    }
+};
+template <>
+struct Stack<Vector4> {
+    static void Push(lua_State* L, const Vector4& v) {
+        const float c[4] = {v.x, v.y, v.z, v.w};
+        detail::PushScriptValue(L, detail::ScriptValueKind::Vector4, c, 4);
+    }
+    static bool Is(lua_State* L, int i) { return detail::IsScriptValue(L, i, detail::ScriptValueKind::Vector4, 4); }
+    static Vector4 Get(lua_State* L, int i) {
+        float c[4];
+        detail::GetScriptValue(L, i, 4, c, false);
+        return Vector4(c[0], c[1], c[2], c[3]);
+    }
+};
+template <>
+struct Stack<Quaternion> {
+    static void Push(lua_State* L, const Quaternion& q) {
+        const float c[4] = {q.x, q.y, q.z, q.w};
+        detail::PushScriptValue(L, detail::ScriptValueKind::Quaternion, c, 4);
+    }
+    static bool Is(lua_State* L, int i) { return detail::IsScriptValue(L, i, detail::ScriptValueKind::Quaternion, 4); }
+    static Quaternion Get(lua_State* L, int i) {
+        float c[4];
+        detail::GetScriptValue(L, i, 4, c, false);
+        return Quaternion(c[0], c[1], c[2], c[3]);
+    }
+};
+template <>
+struct Stack<Color> {
+    static void Push(lua_State* L, const Color& v) {
+        const float c[4] = {v.r, v.g, v.b, v.a};
+        detail::PushScriptValue(L, detail::ScriptValueKind::Color, c, 4);
+    }
+    static bool Is(lua_State* L, int i) { return detail::IsScriptValue(L, i, detail::ScriptValueKind::Color, 4); }
+    static Color Get(lua_State* L, int i) {
+        float c[4];
+        detail::GetScriptValue(L, i, 4, c, true);
+        return Color(c[0], c[1], c[2], c[3]);
+    }
 };
 
 template <class T>

@@ -94,6 +94,22 @@ std::string RunningTraceback() {
     return text;
 }
 
+int LogScriptException(lua_State* L) {
+    size_t n = 0, m = 0;
+    const char* message = luaL_optlstring(L, 1, "", &n);
+    const char* stack = luaL_optlstring(L, 2, "", &m);
+    Debug::LogException(std::string_view(message, n), std::string_view(stack, m));
+    return 0;
+}
+
+// "runebind.native": what the runtime scripts need from the engine.
+int OpenRuntimeNatives(lua_State* L) {
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &LogScriptException);
+    lua_setfield(L, -2, "logException");
+    return 1;
+}
+
 int MakeRef(lua_State* L, const char* source, const char* chunkName) {
     if (luaL_loadbuffer(L, source, std::char_traits<char>::length(source), chunkName) != 0) {
         Debug::LogError("script state set-up failed: " + ErrorText(L, -1));
@@ -206,6 +222,13 @@ State::State() : m_core(std::make_shared<detail::StateCore>()) {
         lua_pushstring(L, keys[i]);
         m_core->valueKeyRef[i] = luaL_ref(L, LUA_REGISTRYINDEX);
     }
+
+    // What the runtime scripts need from the engine.
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    lua_pushcfunction(L, &detail::OpenRuntimeNatives);
+    lua_setfield(L, -2, "runebind.native");
+    lua_settop(L, 0);
 
     // Modules come from the reader: package.loaders = {preload, reader, C, C root}.
     lua_getglobal(L, "package");
