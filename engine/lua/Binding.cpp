@@ -142,6 +142,8 @@ int MethodSet::RaiseArgError(lua_State* L) const {
     RaiseError(L, "invalid arguments to method: " + fullName);
 }
 
+int RaiseCppError(lua_State* L) { return lua_error(L); }
+
 int MethodSet::Dispatch(lua_State* L) {
     auto* set = static_cast<MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     RunningScope scope(L);
@@ -188,7 +190,7 @@ void PushObject(lua_State* L, Object* obj, ClassRecord* staticCls) {
         lua_pushnil(L);
         return;
     }
-    StateCore* core = CoreOf(L);
+    StateCore* core = staticCls ? staticCls->core : CoreOf(L);
     ClassRecord* cls = staticCls;
     const std::type_info& dyn = typeid(*obj);
     if (!staticCls || *staticCls->type != dyn) {
@@ -200,16 +202,16 @@ void PushObject(lua_State* L, Object* obj, ClassRecord* staticCls) {
         Debug::LogError("no script class is bound for " + TypeName(dyn));
         return;
     }
-    lua_checkstack(L, 5);
     lua_rawgeti(L, LUA_REGISTRYINDEX, core->objectCacheRef);
     void* key = obj->handle();
     lua_pushlightuserdata(L, key);
     lua_rawget(L, -2);
-    if (!lua_isnil(L, -1)) {
-        lua_remove(L, -2);
+    if (lua_type(L, -1) == LUA_TUSERDATA) {
+        lua_replace(L, -2);
         return;
     }
     lua_pop(L, 1);
+    lua_checkstack(L, 4);
     void* mem = lua_newuserdata(L, sizeof(ObjectBox));
     new (mem) ObjectBox{{kBoxMagic, cls, BoxKind::Object}, Ref<Object>(obj)};
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
@@ -384,12 +386,21 @@ void SetParent(lua_State* L, ClassRecord* cls, ClassRecord* parent, void* (*toPa
     ChainTables(L, cls->staticSettersRef, parent->staticSettersRef);
 }
 
+void StoreMember(lua_State* L, ClassRecord* cls, MethodSet::Kind kind, const std::string& name);
+
 void AddMember(lua_State* L, ClassRecord* cls, MethodSet::Kind kind, const std::string& name,
                std::shared_ptr<Overload> overload) {
     std::string key = SetKey(kind, name);
     auto it = cls->memberSets.find(key);
     if (it != cls->memberSets.end()) {
-        it->second->overloads.push_back(std::move(overload));
+        MethodSet* existing = it->second;
+        existing->overloads.push_back(std::move(overload));
+        if (existing->overloads.size() == 2) {
+            // From now on the arguments pick the overload.
+            lua_pushlightuserdata(L, existing);
+            lua_pushcclosure(L, &MethodSet::Dispatch, 1);
+            StoreMember(L, cls, kind, name);
+        }
         return;
     }
     auto set = std::make_unique<MethodSet>();
@@ -413,8 +424,19 @@ void AddMember(lua_State* L, ClassRecord* cls, MethodSet::Kind kind, const std::
     cls->ownedSets.push_back(std::move(set));
 
     lua_checkstack(L, 4);
-    lua_pushlightuserdata(L, raw);
-    lua_pushcclosure(L, &MethodSet::Dispatch, 1);
+    if (raw->overloads.size() == 1 && raw->overloads[0]->direct) {
+        lua_pushlightuserdata(L, raw->overloads[0].get());
+        lua_pushlightuserdata(L, raw);
+        lua_pushcclosure(L, raw->overloads[0]->direct, 2);
+    } else {
+        lua_pushlightuserdata(L, raw);
+        lua_pushcclosure(L, &MethodSet::Dispatch, 1);
+    }
+    StoreMember(L, cls, kind, name);
+}
+
+// Stores the function on top as member `name` of the kind's table (popping it).
+void StoreMember(lua_State* L, ClassRecord* cls, MethodSet::Kind kind, const std::string& name) {
     int table = LUA_NOREF;
     switch (kind) {
         case MethodSet::Kind::Method: table = cls->methodsRef; break;
@@ -483,19 +505,18 @@ bool PlaceAtPath(lua_State* L, const std::string& path) {
 
 void SafeGetField(lua_State* L, int index) {
     index = AbsIndex(L, index);
-    if (!lua_getmetatable(L, index)) {
-        lua_rawget(L, index);
-        return;
-    }
-    lua_pop(L, 1);
-    // key on top: t[k] through a protected call
     lua_pushvalue(L, -1);
     lua_rawget(L, index);
     if (!lua_isnil(L, -1)) {
         lua_remove(L, -2);
         return;
     }
-    lua_pop(L, 1);
+    if (!lua_getmetatable(L, index)) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 2);
+    // A miss on a table with a metatable: t[k] through a protected call.
     lua_pushcfunction(L, [](lua_State* S) -> int {
         lua_gettable(S, 1);
         return 1;
@@ -507,6 +528,16 @@ void SafeGetField(lua_State* L, int index) {
         lua_pushnil(L);
     }
     lua_remove(L, -2);
+}
+
+void GetFieldByRef(lua_State* L, int index, int keyRef) {
+    index = AbsIndex(L, index);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
+    lua_rawget(L, index);
+    if (!lua_isnil(L, -1) || !lua_getmetatable(L, index)) return;
+    lua_pop(L, 2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
+    SafeGetField(L, index);
 }
 
 }  // namespace engine::lua::detail

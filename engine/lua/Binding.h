@@ -38,11 +38,11 @@ inline void* ValuePayload(Box* b, size_t align) {
     return reinterpret_cast<void*>(p);
 }
 
-// The box at `index`, or null when the value is not one of ours.
+// The box at `index`, or null when the value is not one of ours. (Light userdata have no
+// length, so the size test rules them out too.)
 inline Box* ToBox(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
-    if (lua_objlen(L, index) < sizeof(Box)) return nullptr;
     Box* b = static_cast<Box*>(lua_touserdata(L, index));
+    if (!b || lua_objlen(L, index) < sizeof(Box)) return nullptr;
     return b->magic == kBoxMagic ? b : nullptr;
 }
 
@@ -66,7 +66,29 @@ struct Overload {
     // Calls when the arguments match (the number of results), -1 when they do not. The stack
     // holds exactly the call's arguments (`top` of them).
     virtual int TryCall(lua_State* L, int top) = 0;
+    // The script function of a member with this overload alone: it calls TryCall directly.
+    // Upvalues: the overload, then its set.
+    lua_CFunction direct = nullptr;
 };
+
+// Raises the exception text on top of the stack as a script error.
+int RaiseCppError(lua_State* L);
+
+template <class Ov>
+int DirectCall(lua_State* L) {
+    auto* ov = static_cast<Ov*>(lua_touserdata(L, lua_upvalueindex(1)));
+    RunningScope scope(L);
+    int r = -1;
+    try {
+        r = ov->Ov::TryCall(L, lua_gettop(L));
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+        r = -2;
+    }
+    if (r >= 0) return r;
+    if (r == -2) return RaiseCppError(L);
+    return static_cast<MethodSet*>(lua_touserdata(L, lua_upvalueindex(2)))->RaiseArgError(L);
+}
 
 struct ClassRecord {
     std::string name;  // full dotted name, e.g. "Zirvel.Actor"

@@ -121,8 +121,10 @@ int CallAndPush(lua_State* L, F& f, int first, std::index_sequence<I...>, Pre&&.
 template <class T, class F, class SelfParam, class R, class ArgsTuple>
 struct InstanceOverload;
 template <class T, class F, class SelfParam, class R, class... A>
-struct InstanceOverload<T, F, SelfParam, R, std::tuple<A...>> : Overload {
-    InstanceOverload(F f, ClassRecord* cls, std::string member) : f(std::move(f)), cls(cls), member(std::move(member)) {}
+struct InstanceOverload<T, F, SelfParam, R, std::tuple<A...>> final : Overload {
+    InstanceOverload(F f, ClassRecord* cls, std::string member) : f(std::move(f)), cls(cls), member(std::move(member)) {
+        direct = &DirectCall<InstanceOverload>;
+    }
     F f;
     ClassRecord* cls;
     std::string member;
@@ -149,8 +151,8 @@ struct InstanceOverload<T, F, SelfParam, R, std::tuple<A...>> : Overload {
 template <class F, class R, class ArgsTuple>
 struct StaticOverload;
 template <class F, class R, class... A>
-struct StaticOverload<F, R, std::tuple<A...>> : Overload {
-    explicit StaticOverload(F f) : f(std::move(f)) {}
+struct StaticOverload<F, R, std::tuple<A...>> final : Overload {
+    explicit StaticOverload(F f) : f(std::move(f)) { direct = &DirectCall<StaticOverload>; }
     F f;
     int TryCall(lua_State* L, int top) override {
         if (top != static_cast<int>(sizeof...(A))) return -1;
@@ -161,8 +163,8 @@ struct StaticOverload<F, R, std::tuple<A...>> : Overload {
 
 // A value class constructed in place in its userdata.
 template <class T, class... A>
-struct ValueCtorOverload : Overload {
-    explicit ValueCtorOverload(ClassRecord* cls) : cls(cls) {}
+struct ValueCtorOverload final : Overload {
+    explicit ValueCtorOverload(ClassRecord* cls) : cls(cls) { direct = &DirectCall<ValueCtorOverload>; }
     ClassRecord* cls;
     int TryCall(lua_State* L, int top) override {
         if (top != static_cast<int>(sizeof...(A))) return -1;
@@ -185,8 +187,10 @@ struct ValueCtorOverload : Overload {
 
 // Property read: self at index 1. G is a member function, a data member or a callable on self.
 template <class T, class G>
-struct GetterOverload : Overload {
-    GetterOverload(G g, ClassRecord* cls, std::string member) : g(std::move(g)), cls(cls), member(std::move(member)) {}
+struct GetterOverload final : Overload {
+    GetterOverload(G g, ClassRecord* cls, std::string member) : g(std::move(g)), cls(cls), member(std::move(member)) {
+        direct = &DirectCall<GetterOverload>;
+    }
     G g;
     ClassRecord* cls;
     std::string member;
@@ -212,8 +216,10 @@ struct GetterOverload : Overload {
 
 // Property write: self at index 1, the value at 2.
 template <class T, class S, class V>
-struct SetterOverload : Overload {
-    SetterOverload(S s, ClassRecord* cls, std::string member) : s(std::move(s)), cls(cls), member(std::move(member)) {}
+struct SetterOverload final : Overload {
+    SetterOverload(S s, ClassRecord* cls, std::string member) : s(std::move(s)), cls(cls), member(std::move(member)) {
+        direct = &DirectCall<SetterOverload>;
+    }
     S s;
     ClassRecord* cls;
     std::string member;

@@ -491,7 +491,8 @@ struct ReadResults<std::tuple<T...>> {
 // restores the stack when it ends.
 class CallFrame {
 public:
-    explicit CallFrame(StateCore* core);
+    // `slots`: stack room the caller needs beyond the frame's own.
+    explicit CallFrame(StateCore* core, int slots = 0);
     ~CallFrame();
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
@@ -634,9 +635,8 @@ R DefaultResult() {
 template <class R, class... A>
 R LuaFunctionRef::Invoke(const A&... args) const {
     if (!CheckAlive("function")) return detail::DefaultResult<R>();
-    detail::CallFrame frame(core());
+    detail::CallFrame frame(core(), static_cast<int>(sizeof...(A)) + 2);
     lua_State* L = frame.L();
-    lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4);
     Push(L);
     (detail::PushArg(L, args), ...);
     frame.Call(static_cast<int>(sizeof...(A)), detail::Results<R>::count);

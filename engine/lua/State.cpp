@@ -142,10 +142,10 @@ void RemoveCore(void* ud) {
     if (g_coreCache.ud == ud) g_coreCache = {};
 }
 
-CallFrame::CallFrame(StateCore* core)
+CallFrame::CallFrame(StateCore* core, int slots)
     : m_core(core), m_L(CallThread(core)), m_base(lua_gettop(m_L)), m_scope(m_L) {
     ++m_core->depth;
-    lua_checkstack(m_L, 8);
+    lua_checkstack(m_L, 8 + slots);
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_core->errorHandlerRef);
 }
 
@@ -334,9 +334,59 @@ std::vector<Value> State::DoFile(const std::string& fileName) {
     return results;
 }
 
+uint64_t State::NameCache::Hash(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+const std::vector<int>* State::NameCache::Find(std::string_view name) const {
+    if (m_slots.empty()) return nullptr;
+    uint64_t h = Hash(name);
+    size_t mask = m_slots.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        int32_t at = m_slots[i];
+        if (at < 0) return nullptr;
+        const Entry& e = m_entries[static_cast<size_t>(at)];
+        if (e.hash == h && e.name == name) return &e.keys;
+    }
+}
+
+void State::NameCache::Grow() {
+    size_t size = m_slots.empty() ? 16 : m_slots.size() * 2;
+    m_slots.assign(size, -1);
+    for (size_t k = 0; k < m_entries.size(); ++k) {
+        size_t i = m_entries[k].hash & (size - 1);
+        while (m_slots[i] >= 0) i = (i + 1) & (size - 1);
+        m_slots[i] = static_cast<int32_t>(k);
+    }
+}
+
+const std::vector<int>& State::NameCache::Add(std::string_view name, std::vector<int> keys) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) {
+        m_entries.push_back({std::string(name), Hash(name), std::move(keys)});
+        Grow();
+        return m_entries.back().keys;
+    }
+    m_entries.push_back({std::string(name), Hash(name), std::move(keys)});
+    size_t mask = m_slots.size() - 1;
+    size_t i = m_entries.back().hash & mask;
+    while (m_slots[i] >= 0) i = (i + 1) & mask;
+    m_slots[i] = static_cast<int32_t>(m_entries.size() - 1);
+    return m_entries.back().keys;
+}
+
+void State::NameCache::Clear() {
+    m_entries.clear();
+    m_slots.clear();
+}
+
 bool State::PushFunction(lua_State* L, std::string_view dottedName) {
-    auto it = m_lookup.find(dottedName);
-    if (it == m_lookup.end()) {
+    const std::vector<int>* found = m_lookup.Find(dottedName);
+    if (!found) {
         std::vector<int> keys;
         size_t start = 0;
         while (true) {
@@ -347,19 +397,29 @@ bool State::PushFunction(lua_State* L, std::string_view dottedName) {
             if (dot == std::string_view::npos) break;
             start = dot + 1;
         }
-        it = m_lookup.emplace(std::string(dottedName), std::move(keys)).first;
+        found = &m_lookup.Add(dottedName, std::move(keys));
     }
-    const std::vector<int>& keys = it->second;
+    const std::vector<int>& keys = *found;
+    // Raw lookups first: where they find something it is what t[k] gives too. Only a miss on
+    // the way needs the walk that honours metatables.
     lua_rawgeti(L, LUA_REGISTRYINDEX, keys[0]);
-    detail::SafeGetField(L, LUA_GLOBALSINDEX);
-    for (size_t i = 1; i < keys.size(); ++i) {
-        if (!lua_istable(L, -1)) break;
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    size_t n = keys.size();
+    for (size_t i = 1; i < n && lua_type(L, -1) == LUA_TTABLE; ++i) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, keys[i]);
-        detail::SafeGetField(L, -2);
-        lua_remove(L, -2);
-        if (i + 1 == keys.size() && lua_isfunction(L, -1)) return true;
+        lua_rawget(L, -2);
+        lua_replace(L, -2);
+        if (i + 1 == n && lua_type(L, -1) == LUA_TFUNCTION) return true;
     }
-    if (keys.size() == 1 && lua_isfunction(L, -1)) return true;
+    if (n == 1 && lua_type(L, -1) == LUA_TFUNCTION) return true;
+    lua_pop(L, 1);
+    detail::GetFieldByRef(L, LUA_GLOBALSINDEX, keys[0]);
+    for (size_t i = 1; i < n && lua_type(L, -1) == LUA_TTABLE; ++i) {
+        detail::GetFieldByRef(L, -1, keys[i]);
+        lua_replace(L, -2);
+        if (i + 1 == n && lua_type(L, -1) == LUA_TFUNCTION) return true;
+    }
+    if (n == 1 && lua_type(L, -1) == LUA_TFUNCTION) return true;
     lua_pop(L, 1);
     Debug::Log("Lua function " + std::string(dottedName) + " not exists");
     return false;
@@ -478,7 +538,7 @@ void State::Close() {
     m_update = {};
     m_lateUpdate = {};
     m_fixedUpdate = {};
-    m_lookup.clear();
+    m_lookup.Clear();
     m_started = false;
     m_core->releaseQueue.clear();
     // References made in the state read as dead from here on, finalisers included.

@@ -99,15 +99,30 @@ private:
     void KeepTick(const LuaTableRef& ticks, const char* name, LuaFunctionRef& out);
     static int Searcher(lua_State* L);
 
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    // Dotted names split into interned keys (registry slots), one entry per name: an
+    // open-addressing table, since every call by name looks its name up.
+    class NameCache {
+    public:
+        // The keys of `name`, or null when it has no entry yet.
+        const std::vector<int>* Find(std::string_view name) const;
+        const std::vector<int>& Add(std::string_view name, std::vector<int> keys);
+        void Clear();
+
+    private:
+        struct Entry {
+            std::string name;
+            uint64_t hash;
+            std::vector<int> keys;
+        };
+        static uint64_t Hash(std::string_view s);
+        void Grow();
+        std::vector<Entry> m_entries;
+        std::vector<int32_t> m_slots;  // index into m_entries, -1 when free; size a power of two
     };
 
     std::shared_ptr<detail::StateCore> m_core;
     Reader m_reader;
-    // Dotted names split into interned keys (registry slots), one entry per name.
-    std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> m_lookup;
+    NameCache m_lookup;
     bool m_started = false;
     LuaFunctionRef m_update;
     LuaFunctionRef m_lateUpdate;
@@ -128,9 +143,8 @@ T State::Require(const std::string& moduleName) {
 template <class R, class... A>
 CallResult<R> State::Call(std::string_view dottedName, const A&... args) {
     if (!IsOpen()) return CallResult<R>{};
-    detail::CallFrame frame(m_core.get());
+    detail::CallFrame frame(m_core.get(), static_cast<int>(sizeof...(A)) + 4);
     lua_State* L = frame.L();
-    lua_checkstack(L, static_cast<int>(sizeof...(A)) + 8);
     if (!PushFunction(L, dottedName)) return CallResult<R>{};
     (detail::PushArg(L, args), ...);
     frame.Call(static_cast<int>(sizeof...(A)), detail::Results<R>::count);

@@ -67,6 +67,8 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
 // t[k] with the table at `index` and the key on top, replaced by the value. Raw when the table
 // has no metatable; a metamethod runs protected, and an error in it reads as nil.
 void SafeGetField(lua_State* L, int index);
+// The same with the key in a registry slot, faster when the raw lookup hits.
+void GetFieldByRef(lua_State* L, int index, int keyRef);
 
 // Any lua_State of a state (its coroutines included) finds the state's core through the
 // allocator data; the last answer is kept since nearly every lookup repeats it.
