@@ -37,7 +37,26 @@ void Debug::LogException(std::string_view message, std::string_view stack) {
     Write(LogType::Exception, message, stack.empty() ? std::string_view(StackText()) : stack);
 }
 
-void Debug::LogException(const std::exception& e) { LogException(e.what(), {}); }
+void Debug::LogException(const std::exception& e) {
+    if (auto* traced = dynamic_cast<const ExceptionWithStack*>(&e)) {
+        std::string stack = traced->stackTrace();
+        LogException(e.what(), stack);
+        return;
+    }
+    LogException(e.what(), {});
+}
+
+void Debug::LogCurrentException() {
+    std::exception_ptr current = std::current_exception();
+    if (!current) return;
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+        LogException(e);
+    } catch (...) {
+        LogException("unknown exception", {});
+    }
+}
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stack) {
     // A handler that logs is heard, but a handler loop cannot recurse without bound.

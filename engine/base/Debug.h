@@ -9,6 +9,14 @@ namespace engine {
 
 enum class LogType { Error, Assert, Warning, Log, Exception };
 
+// An exception that carries its own stack text (a script error with its traceback) derives from
+// this as well as from std::exception; the log then shows that stack instead of the native one.
+class ExceptionWithStack {
+public:
+    virtual ~ExceptionWithStack() = default;
+    virtual std::string stackTrace() const = 0;
+};
+
 const char* LogTypeName(LogType type);
 
 // The engine's log. Every message goes to the registered handlers (in registration order; a
@@ -24,6 +32,9 @@ public:
     // Exceptions carry their own stack text when they have one (a script traceback).
     static void LogException(std::string_view message, std::string_view stack);
     static void LogException(const std::exception& e);
+    // Logs the exception being handled; call only inside a catch block. The engine uses it for
+    // everything that escapes a callback, a hook or a routine.
+    static void LogCurrentException();
     static void Write(LogType type, std::string_view message, std::string_view stack);
 
     static int AddLogHandler(Handler handler);

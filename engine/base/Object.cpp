@@ -45,6 +45,7 @@ void Object::MarkDead() {
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj || !obj->m_alive || obj->m_destroying) return;
+    if (!obj->AllowDestroy()) return;
     obj->m_destroyPending = true;
     // A negative due time means "at the end of this frame"; delayed destroys are resolved
     // against the game time the frame loop passes in.
@@ -53,8 +54,15 @@ void Object::Destroy(Object* obj, float delay) {
 
 void Object::DestroyImmediate(Object* obj) {
     if (!obj || !obj->m_alive || obj->m_destroying) return;
+    if (!obj->AllowDestroy()) return;
     obj->m_destroying = true;
     obj->OnDestroyObject();
+    FinishDestroy(obj);
+}
+
+void Object::FinishDestroy(Object* obj) {
+    if (!obj->m_alive) return;
+    obj->m_destroying = true;
     obj->MarkDead();
     obj->ReleaseStorage();
 }
@@ -91,5 +99,7 @@ void Object::FlushPendingDestroys(double now) {
 }
 
 size_t Object::PendingDestroyCount() { return g_pending.size(); }
+
+void Object::ClearPendingDestroys() { g_pending.clear(); }
 
 }  // namespace engine

@@ -27,8 +27,9 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    const std::string& name() const { return m_name; }
-    void set_name(std::string name) { m_name = std::move(name); }
+    // Virtual so that a component reads and renames its scene object.
+    virtual const std::string& name() const { return m_name; }
+    virtual void set_name(std::string name) { m_name = std::move(name); }
 
     // Unique per run, never reused.
     int32_t GetInstanceID() const { return m_instanceId; }
@@ -47,12 +48,25 @@ public:
     // Runs the deferred destroys that are due; the frame loop calls this at the end of a frame.
     // `now` is the game time used for delayed destroys.
     static void FlushPendingDestroys(double now);
-    // Drops all pending destroys without running them (engine shutdown after everything died).
     static size_t PendingDestroyCount();
+    // Drops all pending destroys without running them (engine reset).
+    static void ClearPendingDestroys();
 
     detail::Handle* handle() const;
 
 protected:
+    // A type may refuse destruction on its own (a Transform goes only with its object); it logs
+    // why and returns false.
+    virtual bool AllowDestroy() const { return true; }
+    // True from the start of DestroyImmediate (or of the owner's teardown) until the object is
+    // dead; destroy calls made meanwhile are ignored.
+    bool destroying() const { return m_destroying; }
+    // Marks an object that its owner is tearing down (a component of a dying scene object), so
+    // that destroy calls reaching it from callbacks do nothing.
+    static void MarkDestroying(Object* obj) { obj->m_destroying = true; }
+    // Finishes an object torn down by its owner: dead, then its storage released.
+    static void FinishDestroy(Object* obj);
+
     // Tears the object down: subclasses release what they own (children, components) and call
     // the base, which marks the object dead. Ends with the object deleted by DestroyImmediate.
     virtual void OnDestroyObject() {}

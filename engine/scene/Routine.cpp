@@ -1,0 +1,433 @@
+#include "engine/scene/Routine.h"
+
+#include <utility>
+
+#include "engine/base/Debug.h"
+#include "engine/base/Time.h"
+#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/RoutineScheduler.h"
+
+namespace engine {
+
+namespace detail {
+
+std::vector<WaitEntry> g_nextFrameQueue;
+
+namespace {
+
+// Frames up to 1 KiB come from per-size slabs (64-byte steps); larger ones from the heap.
+// Under AddressSanitizer every frame comes from the heap so that misuse is still caught.
+class FramePool {
+public:
+    static constexpr std::size_t kStep = 64;
+    static constexpr std::size_t kClasses = 16;
+    static constexpr std::size_t kSlabBytes = 64 * 1024;
+
+    void* Allocate(std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+        return ::operator new(size);
+#else
+        std::size_t c = (size + kStep - 1) / kStep;
+        if (c == 0 || c > kClasses) return ::operator new(size);
+        SizeClass& k = m_classes[c - 1];
+        ++k.live;
+        if (k.free) {
+            Block* b = k.free;
+            k.free = b->next;
+            return b;
+        }
+        const std::size_t block = c * kStep;
+        if (k.slab >= k.slabs.size() || k.offset + block > kSlabBytes) {
+            if (k.offset != 0 || k.slab < k.slabs.size()) ++k.slab;
+            if (k.slab >= k.slabs.size()) k.slabs.push_back(static_cast<char*>(::operator new(kSlabBytes)));
+            k.offset = 0;
+        }
+        void* p = k.slabs[k.slab] + k.offset;
+        k.offset += block;
+        return p;
+#endif
+    }
+
+    void Free(void* p, std::size_t size) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+        ::operator delete(p, size);
+#else
+        std::size_t c = (size + kStep - 1) / kStep;
+        if (c == 0 || c > kClasses) {
+            ::operator delete(p, size);
+            return;
+        }
+        SizeClass& k = m_classes[c - 1];
+        auto* b = static_cast<Block*>(p);
+        b->next = k.free;
+        k.free = b;
+        if (--k.live == 0) {
+            // All free: carve from the start again, keeping the slabs, so that the next
+            // batch of routines is laid out in order.
+            k.free = nullptr;
+            k.slab = 0;
+            k.offset = 0;
+        }
+#endif
+    }
+
+    ~FramePool() {
+        for (SizeClass& k : m_classes) {
+            for (char* slab : k.slabs) ::operator delete(slab);
+        }
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    struct SizeClass {
+        Block* free = nullptr;
+        std::vector<char*> slabs;
+        std::size_t slab = 0;
+        std::size_t offset = 0;
+        std::size_t live = 0;
+    };
+    SizeClass m_classes[kClasses];
+};
+
+FramePool& Pool() {
+    static FramePool pool;
+    return pool;
+}
+
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) { return Pool().Allocate(size); }
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept { Pool().Free(frame, size); }
+
+namespace {
+struct Running {
+    uint32_t index;
+    Running* outer;
+};
+
+// Float waits on stepped clocks: see Routine.h.
+constexpr double kWaitTolerance = 1e-6;
+
+using Sched = RoutineScheduler;
+
+struct SchedulerState {
+    std::vector<Sched::HotSlot> hot;
+    std::vector<Sched::ColdSlot> cold;
+    std::vector<uint32_t> freeList;
+    std::vector<WaitEntry> nextFrameDue;
+    std::vector<Sched::PolledEntry> polled;
+    std::vector<WaitEntry> endOfFrame;
+    std::vector<WaitEntry> endOfFrameDue;
+    std::vector<WaitEntry> fixed;
+    std::vector<WaitEntry> fixedDue;
+    std::vector<WaitEntry> ready;
+    std::vector<WaitEntry> readyBatch;
+    // Slots whose routine is inside resume() right now: a chain through the resuming calls.
+    struct Running* running = nullptr;
+    // Slots that finished or were stopped while running; freed once no longer running.
+    std::vector<uint32_t> toFree;
+    uint32_t frame = 0;
+    size_t live = 0;
+    // Never reset, so a handle from before a reset cannot name a new routine.
+    uint32_t nextGen = 1;
+};
+SchedulerState g;
+
+bool IsRunningNow(uint32_t index) {
+    for (const Running* r = g.running; r; r = r->outer) {
+        if (r->index == index) return true;
+    }
+    return false;
+}
+
+void FlushToFree() {
+    for (size_t i = 0; i < g.toFree.size();) {
+        uint32_t index = g.toFree[i];
+        if (IsRunningNow(index)) {
+            ++i;
+            continue;
+        }
+        g.toFree[i] = g.toFree.back();
+        g.toFree.pop_back();
+        Sched::Free(index);
+        i = 0;  // Free may have queued more or run destructors that stopped others
+    }
+}
+
+inline void ResumeSlot(uint32_t index, std::coroutine_handle<> frame) {
+    Running self{index, g.running};
+    g.running = &self;
+    frame.resume();
+    g.running = self.outer;
+    if (!g.toFree.empty()) FlushToFree();
+}
+
+// The hot path: thousands of routines may wait for the same frame.
+void ResumeAll(std::vector<WaitEntry>& due) {
+    const size_t count = due.size();
+    const WaitEntry* entries = due.data();
+    for (size_t i = 0; i < count; ++i) {
+        WaitEntry e = entries[i];
+        const Sched::HotSlot& h = g.hot[e.index];
+        if (h.gen == e.gen) ResumeSlot(e.index, h.current);
+    }
+    due.clear();
+}
+}  // namespace
+
+bool RoutineScheduler::Live(uint32_t index, uint32_t gen) {
+    return index < g.hot.size() && gen != 0 && g.hot[index].gen == gen;
+}
+
+Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
+    if (!routine.valid()) return {};
+    uint32_t index;
+    if (!g.freeList.empty()) {
+        index = g.freeList.back();
+        g.freeList.pop_back();
+    } else {
+        index = static_cast<uint32_t>(g.hot.size());
+        g.hot.emplace_back();
+        g.cold.emplace_back();
+    }
+    uint32_t gen = g.nextGen++;
+    if (g.nextGen == 0) g.nextGen = 1;
+    HotSlot& h = g.hot[index];
+    ColdSlot& c = g.cold[index];
+    c.root = routine.release();
+    h.current = c.root;
+    h.gen = gen;
+    h.flags = kInUse;
+    h.wait = WaitKind::None;
+    c.host = host;
+    c.hostPos = static_cast<uint32_t>(host->m_routines.size());
+    host->m_routines.push_back(index);
+    Routine::promise_type& p = c.root.promise();
+    p.slot = index;
+    p.gen = gen;
+    ++g.live;
+    Resume(index);
+    return Coroutine(index, gen);
+}
+
+void RoutineScheduler::Resume(uint32_t index) { ResumeSlot(index, g.hot[index].current); }
+
+void RoutineScheduler::DetachFromHost(uint32_t index) {
+    ColdSlot& c = g.cold[index];
+    Behaviour* host = c.host;
+    if (!host) return;
+    std::vector<uint32_t>& list = host->m_routines;
+    uint32_t pos = c.hostPos;
+    if (pos < list.size() && list[pos] == index) {
+        uint32_t last = list.back();
+        list[pos] = last;
+        g.cold[last].hostPos = pos;
+        list.pop_back();
+    }
+    c.host = nullptr;
+}
+
+void RoutineScheduler::Free(uint32_t index) {
+    HotSlot& h = g.hot[index];
+    if (!(h.flags & kInUse)) return;
+    DetachFromHost(index);
+    ColdSlot& c = g.cold[index];
+    Routine::Handle root = std::exchange(c.root, {});
+    std::vector<WaitEntry> waiters = std::move(c.waiters);
+    c.waiters.clear();
+    c.predicate = nullptr;
+    c.operation = nullptr;
+    h = HotSlot{};
+    g.freeList.push_back(index);
+    --g.live;
+    for (const WaitEntry& w : waiters) g.ready.push_back(w);
+    // Last: destroying the frames runs destructors of the routine's locals, which may start
+    // or stop other routines.
+    if (root) root.destroy();
+}
+
+void RoutineScheduler::Stop(Coroutine handle) {
+    if (!Live(handle.m_index, handle.m_gen)) return;
+    HotSlot& h = g.hot[handle.m_index];
+    if (IsRunningNow(handle.m_index)) {
+        if (!(h.flags & (kStopRequested | kFinished))) g.toFree.push_back(handle.m_index);
+        h.flags |= kStopRequested;
+        DetachFromHost(handle.m_index);
+        return;
+    }
+    Free(handle.m_index);
+}
+
+void RoutineScheduler::StopAll(Behaviour* host) {
+    while (!host->m_routines.empty()) {
+        uint32_t index = host->m_routines.back();
+        Stop(Coroutine(index, g.hot[index].gen));
+    }
+}
+
+bool RoutineScheduler::IsRunning(Coroutine handle) {
+    return Live(handle.m_index, handle.m_gen) && !(g.hot[handle.m_index].flags & (kFinished | kStopRequested));
+}
+
+size_t RoutineScheduler::liveCount() { return g.live; }
+
+void RoutineScheduler::DrainReady() {
+    while (!g.ready.empty()) {
+        std::swap(g.ready, g.readyBatch);
+        for (size_t i = 0; i < g.readyBatch.size(); ++i) {
+            WaitEntry e = g.readyBatch[i];
+            if (!Live(e.index, e.gen)) continue;
+            if (!IsRunningNow(e.index) && g.hot[e.index].wait == WaitKind::Routine) Resume(e.index);
+        }
+        g.readyBatch.clear();
+    }
+}
+
+void RoutineScheduler::BeginFrame() {
+    ++g.frame;
+    // Due is empty: every frame's routine phase drains it.
+    std::swap(g.nextFrameDue, g_nextFrameQueue);
+}
+
+void RoutineScheduler::BeginFixedStep() { std::swap(g.fixedDue, g.fixed); }
+
+void RoutineScheduler::ResumeFixedStep() {
+    ResumeAll(g.fixedDue);
+    DrainReady();
+}
+
+void RoutineScheduler::ResumeFrame() {
+    ResumeAll(g.nextFrameDue);
+
+    const uint32_t frame = g.frame;
+    const size_t count = g.polled.size();
+    size_t keep = 0;
+    for (size_t i = 0; i < count; ++i) {
+        PolledEntry e = g.polled[i];
+        if (!Live(e.index, e.gen)) continue;
+        if (e.stamp >= frame) {
+            g.polled[keep++] = e;
+            continue;
+        }
+        const ColdSlot& c = g.cold[e.index];
+        bool due = false;
+        try {
+            switch (g.hot[e.index].wait) {
+                case WaitKind::Seconds: due = Time::timeAsDouble() >= c.target - kWaitTolerance; break;
+                case WaitKind::RealSeconds:
+                    due = Time::realtimeSinceStartupAsDouble() >= c.target - kWaitTolerance;
+                    break;
+                case WaitKind::Until: due = (*c.predicate)(); break;
+                case WaitKind::While: due = !(*c.predicate)(); break;
+                case WaitKind::Operation: due = c.operation->isDone(); break;
+                default: continue;
+            }
+        } catch (...) {
+            // A failing condition is the routine's own failure: logged, and the routine ends.
+            Debug::LogCurrentException();
+            Free(e.index);
+            continue;
+        }
+        if (due) Resume(e.index);
+        else g.polled[keep++] = e;
+    }
+    // Waits queued by the resumed routines come after the ones kept.
+    for (size_t j = count; j < g.polled.size(); ++j) g.polled[keep++] = g.polled[j];
+    g.polled.resize(keep);
+    DrainReady();
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    std::swap(g.endOfFrameDue, g.endOfFrame);
+    ResumeAll(g.endOfFrameDue);
+    DrainReady();
+}
+
+void RoutineScheduler::Reset() {
+    g.running = nullptr;
+    g.toFree.clear();
+    for (uint32_t i = 0; i < g.hot.size(); ++i) {
+        if (g.hot[i].flags & kInUse) Free(i);
+    }
+    uint32_t gen = g.nextGen;
+    g = SchedulerState{};
+    g.nextGen = gen;
+    g_nextFrameQueue.clear();
+}
+
+// Awaiter side.
+
+namespace {
+void Poll(uint32_t slot, uint32_t gen, WaitKind kind) {
+    g.hot[slot].wait = kind;
+    g.polled.push_back({slot, gen, g.frame});
+}
+}  // namespace
+
+void RoutineWaits::EndOfFrame(uint32_t slot, uint32_t gen) {
+    g.hot[slot].wait = WaitKind::EndOfFrame;
+    g.endOfFrame.push_back({slot, gen});
+}
+
+void RoutineWaits::FixedUpdate(uint32_t slot, uint32_t gen) {
+    g.hot[slot].wait = WaitKind::FixedUpdate;
+    g.fixed.push_back({slot, gen});
+}
+
+void RoutineWaits::Seconds(uint32_t slot, uint32_t gen, float seconds, bool realtime) {
+    g.cold[slot].target = (realtime ? Time::realtimeSinceStartupAsDouble() : Time::timeAsDouble()) + seconds;
+    Poll(slot, gen, realtime ? WaitKind::RealSeconds : WaitKind::Seconds);
+}
+
+void RoutineWaits::Predicate(uint32_t slot, uint32_t gen, const std::function<bool()>* pred, bool until) {
+    g.cold[slot].predicate = pred;
+    Poll(slot, gen, until ? WaitKind::Until : WaitKind::While);
+}
+
+void RoutineWaits::Operation(uint32_t slot, uint32_t gen, AsyncOperation* op) {
+    g.cold[slot].operation = op;
+    Poll(slot, gen, WaitKind::Operation);
+}
+
+bool RoutineWaits::OperationDone(const AsyncOperation* op) { return op->isDone(); }
+
+bool RoutineWaits::Routine(uint32_t slot, uint32_t gen, Coroutine target) {
+    if (target.m_index == slot && target.m_gen == gen) {
+        Debug::LogError("A routine cannot wait for itself to end.");
+        return false;
+    }
+    if (!RoutineScheduler::IsRunning(target)) return false;
+    g.cold[target.m_index].waiters.push_back({slot, gen});
+    g.hot[slot].wait = WaitKind::Routine;
+    return true;
+}
+
+bool RoutineWaits::IsRunning(Coroutine target) { return RoutineScheduler::IsRunning(target); }
+
+void RoutineWaits::SetCurrent(uint32_t slot, std::coroutine_handle<> frame) { g.hot[slot].current = frame; }
+
+std::coroutine_handle<> RoutineWaits::Final(uint32_t slot, std::coroutine_handle<> parent) {
+    if (parent) {
+        g.hot[slot].current = parent;
+        return parent;
+    }
+    Finished(slot);
+    return std::noop_coroutine();
+}
+
+void RoutineWaits::Finished(uint32_t slot) {
+    uint8_t& flags = g.hot[slot].flags;
+    if (!(flags & RoutineScheduler::kStopRequested)) g.toFree.push_back(slot);
+    flags |= RoutineScheduler::kFinished;
+}
+
+void RoutineWaits::LogEscaped() { Debug::LogCurrentException(); }
+
+}  // namespace detail
+
+bool Coroutine::running() const { return detail::RoutineScheduler::IsRunning(*this); }
+
+}  // namespace engine

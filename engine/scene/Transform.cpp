@@ -1,0 +1,318 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/base/Debug.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneData.h"
+#include "engine/scene/SceneInternal.h"
+
+namespace engine {
+
+bool Transform::AllowDestroy() const {
+    Debug::LogError("Can't destroy Transform component of '" + name() +
+                    "'. If you want to destroy the game object, please call 'Destroy' on the game object instead. "
+                    "Destroying the transform component is not allowed.");
+    return false;
+}
+
+// Hierarchy.
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Debug::LogError("Transform child out of bounds");
+        return nullptr;
+    }
+    return m_children[static_cast<size_t>(index)];
+}
+
+std::vector<GameObject*>* Transform::RootList() const {
+    GameObject* go = gameObject();
+    return go && go->m_scene ? &go->m_scene->roots : nullptr;
+}
+
+void Transform::RemoveFromParentList() {
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent = nullptr;
+    } else if (auto* roots = RootList()) {
+        roots->erase(std::remove(roots->begin(), roots->end(), gameObject()), roots->end());
+    }
+}
+
+int Transform::GetSiblingIndex() const {
+    if (m_parent) {
+        const auto& siblings = m_parent->m_children;
+        return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    }
+    if (auto* roots = RootList()) return static_cast<int>(std::find(roots->begin(), roots->end(), gameObject()) - roots->begin());
+    return 0;
+}
+
+namespace {
+template <class T>
+void MoveWithin(std::vector<T*>& list, T* item, int index) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+}
+}  // namespace
+
+void Transform::SetSiblingIndex(int index) {
+    if (m_parent) MoveWithin(m_parent->m_children, this, index);
+    else if (auto* roots = RootList()) MoveWithin(*roots, gameObject(), index);
+}
+
+void Transform::SetAsLastSibling() {
+    if (m_parent) SetSiblingIndex(static_cast<int>(m_parent->m_children.size()));
+    else if (auto* roots = RootList()) SetSiblingIndex(static_cast<int>(roots->size()));
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        std::string_view part = path.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty()) continue;
+        const Transform* next = nullptr;
+        for (const Transform* child : t->m_children) {
+            if (child->gameObject()->name() == part) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        t = next;
+    }
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->m_parent) t = t->m_parent;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* parent) const {
+    if (!parent) return false;
+    for (const Transform* t = this; t; t = t->m_parent) {
+        if (t == parent) return true;
+    }
+    return false;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == m_parent) return;
+    GameObject* go = gameObject();
+    if (!alive() || go->m_tearingDown) return;
+    if (parent && (!parent->alive() || parent->gameObject()->m_tearingDown)) {
+        Debug::LogError("Cannot move '" + go->name() + "' under an object that is being destroyed.");
+        return;
+    }
+    if (parent && parent->IsChildOf(this)) {
+        Debug::LogError("Cannot make '" + go->name() + "' a child of itself or of one of its descendants.");
+        return;
+    }
+
+    Vector3 worldPos;
+    Quaternion worldRot;
+    Vector3 worldScale;
+    if (worldPositionStays) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
+
+    detail::SceneData* oldScene = go->m_scene;
+    RemoveFromParentList();
+    detail::SceneData* newScene = oldScene;
+    if (parent) {
+        m_parent = parent;
+        parent->m_children.push_back(this);
+        newScene = parent->gameObject()->m_scene;
+    } else {
+        oldScene->roots.push_back(go);
+    }
+    if (newScene != oldScene) go->SetSceneRecursive(newScene);
+
+    if (worldPositionStays) {
+        if (parent) {
+            Quaternion parentRot = parent->rotation();
+            m_localRotation = Quaternion::Inverse(parentRot) * worldRot;
+            m_localPosition = parent->InverseTransformPoint(worldPos);
+            Vector3 ps = parent->lossyScale();
+            auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+            m_localScale = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
+        } else {
+            m_localPosition = worldPos;
+            m_localRotation = worldRot;
+            m_localScale = worldScale;
+        }
+    }
+    MarkDirty();
+
+    // Components that were live and awake hear about it, then activity follows the new parent.
+    std::vector<GameObject*> subtree;
+    go->CollectSubtree(subtree);
+    for (GameObject* member : subtree) {
+        if (!member->m_activeInHierarchy) continue;
+        detail::Snapshot<Component> comps(member->m_components);
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
+            if (c->m_gameObject != member || !c->alive() || !c->m_awoken) continue;
+            detail::Guard([c] { c->OnTransformParentChanged(); });
+        }
+    }
+    if (go->alive()) go->UpdateActiveInHierarchy();
+}
+
+void Transform::DetachChildren() {
+    while (!m_children.empty()) {
+        Transform* child = m_children.back();
+        child->SetParent(nullptr, true);
+        // A refused move (the child is being destroyed) must not loop forever.
+        if (!m_children.empty() && m_children.back() == child) break;
+    }
+}
+
+// Pose.
+
+void Transform::MarkDirty() {
+    m_hasChanged = true;
+    if (m_worldDirty) return;  // everything below is dirty already
+    m_worldDirty = true;
+    m_inverseDirty = true;
+    for (Transform* child : m_children) child->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!m_worldDirty) return;
+    Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+    if (m_parent) {
+        m_parent->UpdateWorld();
+        m_localToWorld = m_parent->m_localToWorld * local;
+        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+    } else {
+        m_localToWorld = local;
+        m_worldRotation = m_localRotation;
+    }
+    m_worldDirty = false;
+    m_inverseDirty = true;
+}
+
+void Transform::set_localPosition(Vector3 p) {
+    m_localPosition = p;
+    MarkDirty();
+}
+
+void Transform::set_localRotation(Quaternion q) {
+    m_localRotation = Quaternion::Normalize(q);
+    MarkDirty();
+}
+
+void Transform::set_localScale(Vector3 s) {
+    m_localScale = s;
+    MarkDirty();
+}
+
+Vector3 Transform::position() const {
+    UpdateWorld();
+    return m_localToWorld.GetPosition();
+}
+
+void Transform::set_position(Vector3 p) {
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
+    MarkDirty();
+}
+
+Quaternion Transform::rotation() const {
+    UpdateWorld();
+    return m_worldRotation;
+}
+
+void Transform::set_rotation(Quaternion q) {
+    q = Quaternion::Normalize(q);
+    m_localRotation = m_parent ? Quaternion::Normalize(Quaternion::Inverse(m_parent->rotation()) * q) : q;
+    MarkDirty();
+}
+
+Vector3 Transform::lossyScale() const {
+    UpdateWorld();
+    // The world matrix with the world rotation taken out; its diagonal is the scale.
+    Matrix4x4 unrotated = Matrix4x4::Rotate(Quaternion::Inverse(m_worldRotation)) * m_localToWorld;
+    return Vector3(unrotated.m00, unrotated.m11, unrotated.m22);
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    set_position(position);
+    set_rotation(rotation);
+}
+
+void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
+    m_localPosition = position;
+    m_localRotation = Quaternion::Normalize(rotation);
+    MarkDirty();
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return m_localToWorld;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    if (m_inverseDirty) {
+        m_worldToLocal = m_localToWorld.inverse();
+        m_inverseDirty = false;
+    }
+    return m_worldToLocal;
+}
+
+void Transform::LookAt(const Transform* target, Vector3 worldUp) {
+    if (target) LookAt(target->position(), worldUp);
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+    Vector3 forward = worldPosition - position();
+    if (forward.sqrMagnitude() < Vector3::kEpsilon * Vector3::kEpsilon) return;
+    set_rotation(Quaternion::LookRotation(forward, worldUp));
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+    Quaternion q = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self) set_localRotation(m_localRotation * q);
+    else set_rotation(q * rotation());
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
+    if (relativeTo == Space::Self) {
+        set_localRotation(m_localRotation * Quaternion::AngleAxis(angle, axis));
+    } else {
+        set_rotation(Quaternion::AngleAxis(angle, axis) * rotation());
+    }
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
+    Quaternion q = Quaternion::AngleAxis(angle, axis);
+    Vector3 pos = position();
+    set_position(point + q * (pos - point));
+    set_rotation(q * rotation());
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+    if (relativeTo == Space::World) set_position(position() + translation);
+    else set_position(position() + TransformDirection(translation));
+}
+
+void Transform::Translate(Vector3 translation, const Transform* relativeTo) {
+    if (relativeTo) set_position(position() + relativeTo->TransformDirection(translation));
+    else set_position(position() + translation);
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "testkit/GameHarness.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/base/Debug.h"
+#include "engine/base/Random.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Engine.h"
+
+namespace testkit {
+
+namespace {
+bool g_harnessAlive = false;
+}
+
+GameHarness::GameHarness(HarnessOptions options) : m_options(options) {
+    if (g_harnessAlive) throw std::logic_error("only one GameHarness may exist at a time");
+    g_harnessAlive = true;
+    std::string pattern = (std::filesystem::temp_directory_path() / "zirvel-harness-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    m_root = pattern;
+    m_packaged = m_root + "/packaged";
+    m_persistent = m_root + "/persistent";
+    std::filesystem::create_directories(m_packaged);
+    std::filesystem::create_directories(m_persistent);
+    Boot();
+}
+
+void GameHarness::Boot() {
+    engine::Engine::Reset();
+    engine::Debug::SetConsoleOutput(m_options.consoleLog);
+    m_log = std::make_unique<LogCapture>();
+    engine::Engine::Initialize({m_packaged, m_persistent, ""});
+    m_input = std::make_shared<engine::ScriptedInput>();
+    engine::Input::SetSource(m_input);
+    engine::Random::InitState(m_options.randomSeed);
+}
+
+GameHarness::~GameHarness() {
+    engine::Engine::Shutdown();
+    m_log.reset();
+    engine::Engine::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+    g_harnessAlive = false;
+}
+
+void GameHarness::Restart() {
+    engine::Engine::Shutdown();
+    m_log.reset();
+    Boot();
+}
+
+void GameHarness::Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Step(m_options.frameTime);
+}
+
+bool GameHarness::StepUntil(const std::function<bool()>& condition, int maxFrames) {
+    if (condition()) return true;
+    for (int i = 0; i < maxFrames; ++i) {
+        engine::Engine::Step(m_options.frameTime);
+        if (condition()) return true;
+    }
+    return false;
+}
+
+}  // namespace testkit
