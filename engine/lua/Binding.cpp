@@ -30,6 +30,8 @@ int BoxGc(lua_State* L) {
     if (!b) return 0;
     if (b->kind == BoxKind::Object) {
         static_cast<ObjectBox*>(b)->ref.~Ref<Object>();
+    } else if (b->kind == BoxKind::Shared) {
+        static_cast<SharedBox*>(b)->owner.~shared_ptr<void>();
     } else if (b->cls && b->cls->destroyValue) {
         b->cls->destroyValue(ValuePayload(b, b->cls->valueAlign));
     }
@@ -163,7 +165,7 @@ int MethodSet::Dispatch(lua_State* L) {
 }
 
 void* ClassRecord::ValueAs(Box* b, const ClassRecord* target) {
-    void* p = ValuePayload(b, b->cls->valueAlign);
+    void* p = b->kind == BoxKind::Shared ? static_cast<SharedBox*>(b)->ptr : ValuePayload(b, b->cls->valueAlign);
     for (const ClassRecord* c = b->cls; c && c != target; c = c->parent) p = c->toParent ? c->toParent(p) : p;
     return p;
 }
@@ -220,6 +222,13 @@ void PushObject(lua_State* L, Object* obj, ClassRecord* staticCls) {
     lua_pushvalue(L, -2);
     lua_rawset(L, -4);
     lua_remove(L, -2);
+}
+
+void PushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, ClassRecord* cls) {
+    void* mem = lua_newuserdata(L, sizeof(SharedBox));
+    new (mem) SharedBox{{kBoxMagic, cls, BoxKind::Shared}, std::move(owner), ptr};
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
+    lua_setmetatable(L, -2);
 }
 
 void* BeginValueBox(lua_State* L, ClassRecord* cls) {

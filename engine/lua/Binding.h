@@ -18,7 +18,7 @@ namespace engine::lua::detail {
 // a foreign userdata (whose first word is a pointer or small data) is never mistaken for ours.
 inline constexpr uint64_t kBoxMagic = 0xB17D5C219E0A77F3ull;
 
-enum class BoxKind : uint32_t { Object, Value };
+enum class BoxKind : uint32_t { Object, Value, Shared };
 
 struct Box {
     uint64_t magic;
@@ -29,6 +29,12 @@ struct Box {
 // An engine object: one per object per state, holding a weak handle.
 struct ObjectBox : Box {
     Ref<Object> ref;
+};
+
+// A plain object shared with C++ (std::shared_ptr); `ptr` is the object as the box's class.
+struct SharedBox : Box {
+    std::shared_ptr<void> owner;
+    void* ptr;
 };
 
 // A copy of a plain value; the value follows the header at its own alignment.
@@ -123,7 +129,8 @@ struct ClassRecord {
             if (c == other) return true;
         return false;
     }
-    // Pointer to the value in `b` as the class `target` (an ancestor of b's class).
+    // Pointer to the value (or shared object) in `b` as the class `target`, an ancestor of b's
+    // class.
     static void* ValueAs(Box* b, const ClassRecord* target);
 };
 

@@ -20,6 +20,7 @@
 #include <limits>
 #include <list>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -101,14 +102,17 @@ void PushValueCopy(lua_State* L, V&& v) {
     FinishValueBox(L, cls);
 }
 
+// The plain object at `index`: a value copy or a shared object of class T (or a subclass).
 template <class T>
 T* ValuePtr(lua_State* L, int index) {
     ClassRecord* cls = ClassOf<T>(L);
     if (!cls) return nullptr;
     Box* b = ToBox(L, index);
-    if (!b || b->kind != BoxKind::Value || !b->cls->IsA(cls)) return nullptr;
+    if (!b || b->kind == BoxKind::Object || !b->cls->IsA(cls)) return nullptr;
     return static_cast<T*>(ClassRecord::ValueAs(b, cls));
 }
+
+void PushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, ClassRecord* cls);
 
 inline int AbsIndex(lua_State* L, int i) { return (i > 0 || i <= LUA_REGISTRYINDEX) ? i : lua_gettop(L) + i + 1; }
 
@@ -278,6 +282,38 @@ struct Stack<Color> {
         float c[4];
         detail::GetScriptValue(L, i, 4, c, true);
         return Color(c[0], c[1], c[2], c[3]);
+    }
+};
+
+// Plain objects shared with C++: the script holds a share; no copy is made.
+template <class T>
+struct Stack<std::shared_ptr<T>> {
+    static_assert(!std::is_base_of_v<Object, T>, "engine objects pass by pointer or Ref<T>");
+    static void Push(lua_State* L, const std::shared_ptr<T>& p) {
+        if (!p) {
+            lua_pushnil(L);
+            return;
+        }
+        detail::ClassRecord* cls = detail::ClassOf<std::remove_cv_t<T>>(L);
+        if (!cls) {
+            detail::PushUnboundValue(L, typeid(T));
+            return;
+        }
+        detail::PushShared(L, std::const_pointer_cast<void>(std::static_pointer_cast<const void>(p)),
+                           const_cast<void*>(static_cast<const void*>(p.get())), cls);
+    }
+    static bool Is(lua_State* L, int i) {
+        if (lua_isnil(L, i)) return true;
+        detail::Box* b = detail::ToBox(L, i);
+        detail::ClassRecord* cls = detail::ClassOf<std::remove_cv_t<T>>(L);
+        return b && cls && b->kind == detail::BoxKind::Shared && b->cls->IsA(cls);
+    }
+    static std::shared_ptr<T> Get(lua_State* L, int i) {
+        detail::Box* b = detail::ToBox(L, i);
+        if (!b || b->kind != detail::BoxKind::Shared) return nullptr;
+        auto* sb = static_cast<detail::SharedBox*>(b);
+        return std::shared_ptr<T>(sb->owner,
+                                  static_cast<T*>(detail::ClassRecord::ValueAs(b, detail::ClassOf<std::remove_cv_t<T>>(L))));
     }
 };
 

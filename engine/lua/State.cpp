@@ -243,7 +243,10 @@ State::State() : m_core(std::make_shared<detail::StateCore>()) {
     Debug::SetStackProvider(&detail::RunningTraceback);
 }
 
-State::~State() { Close(); }
+State::~State() {
+    Close();
+    m_core->owner = nullptr;
+}
 
 State::Reader State::FolderReader(std::filesystem::path folder) {
     return [folder](const std::string& name, std::string& searched) -> std::optional<std::string> {
