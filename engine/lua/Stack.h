@@ -5,6 +5,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Object.h"
+#include "engine/base/OrderedMap.h"
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector.h"
 #include "engine/lua/Binding.h"
@@ -196,10 +197,11 @@ struct Stack<char*> : Stack<const char*> {};
 // Engine objects: the object's one userdata in the state; null and destroyed objects are nil.
 template <class T>
 struct Stack<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
-    static void Push(lua_State* L, T* p) { detail::PushObject(L, p, detail::ClassOf<T>(L)); }
+    using U = std::remove_cv_t<T>;
+    static void Push(lua_State* L, T* p) { detail::PushObject(L, const_cast<U*>(p), detail::ClassOf<U>(L)); }
     static bool Is(lua_State* L, int i) {
         if (lua_isnil(L, i)) return true;
-        detail::ClassRecord* cls = detail::ClassOf<T>(L);
+        detail::ClassRecord* cls = detail::ClassOf<U>(L);
         if (!cls && !std::is_same_v<std::remove_cv_t<T>, Object>) return false;
         return detail::IsObjectOf(L, i, cls);
     }
@@ -447,6 +449,10 @@ template <class K, class V, class C, class A>
 struct Stack<std::map<K, V, C, A>> : detail::MapStack<std::map<K, V, C, A>, K, V> {};
 template <class K, class V, class H, class E, class A>
 struct Stack<std::unordered_map<K, V, H, E, A>> : detail::MapStack<std::unordered_map<K, V, H, E, A>, K, V> {};
+// Script tables have no order: an ordered map read back from a script holds the pairs in the
+// order the table gives them.
+template <class K, class V, class H, class E>
+struct Stack<OrderedMap<K, V, H, E>> : detail::MapStack<OrderedMap<K, V, H, E>, K, V> {};
 
 // References to script values. Nil converts to an empty reference.
 template <>

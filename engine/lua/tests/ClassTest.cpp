@@ -193,9 +193,10 @@ TEST_F(LuaClassTest, InheritanceAndIsA) {
     EXPECT_EQ(ErrorOf(s, "Zirvel.Hero.Pick(u, 1, 2, 3)"), "[string \"chunk\"]:1: invalid arguments to method: Zirvel.Hero.Pick");
     EXPECT_EQ(ErrorOf(s, "return u.title"), "(no error)");
     EXPECT_TRUE(s.DoString("return u.title").empty() || s.DoString("return u.title")[0].IsNil());
-    // A Hero pushed as a Unit is still seen as a Hero.
+    // A Hero pushed as a Unit (or a const one) is still seen as that Hero.
     s.SetGlobal("asUnit", static_cast<Unit*>(&h));
-    EXPECT_TRUE(s.DoString("return asUnit == h and asUnit.title == 'sir'")[0].AsBool());
+    s.SetGlobal("asConst", static_cast<const Unit*>(&h));
+    EXPECT_TRUE(s.DoString("return asUnit == h and asConst == h and asUnit.title == 'sir'")[0].AsBool());
 }
 
 TEST_F(LuaClassTest, ModulePlacement) {

@@ -95,6 +95,16 @@ TEST(LuaConvert, TableOfCases) {
         Both<std::map<std::string, std::vector<std::string>>>(
             "map of arrays", std::map<std::string, std::vector<std::string>>{{"k", {"v1", "v2"}}}, "{k = {'v1', 'v2'}}",
             "x.k[2] == 'v2'"),
+        Both<OrderedMap<std::string, int>>("ordered map", OrderedMap<std::string, int>{{"z", 1}, {"a", 2}},
+                                           "{z = 1, a = 2}", "x.z == 1 and x.a == 2"),
+        // Before the runtime scripts have started, math values are plain tables.
+        Both<Vector3>("vector as a plain table", Vector3(1.5f, -2, 3), "{x = 1.5, y = -2, z = 3}",
+                      "x.x == 1.5 and x.y == -2 and x.z == 3 and getmetatable(x) == nil"),
+        Both<Color>("colour as a plain table", Color(0.5f, 0.25f, 1, 0), "{r = 0.5, g = 0.25, b = 1, a = 0}",
+                    "x.r == 0.5 and x.a == 0"),
+        Both<std::vector<Quaternion>>("array of rotations", std::vector<Quaternion>{Quaternion::identity},
+                                      "{{x = 0, y = 0, z = 0, w = 1}}", "x[1].w == 1"),
+        Rejects<Vector3>("vector with a missing component", "{x = 1, y = 2}"),
         Rejects<int>("text is no number", "'12'"),
         Rejects<std::string>("number is no text", "12"),
         Rejects<bool>("nil is no boolean", "nil"),
