@@ -95,8 +95,9 @@ TEST(LuaConvert, TableOfCases) {
         Both<std::map<std::string, std::vector<std::string>>>(
             "map of arrays", std::map<std::string, std::vector<std::string>>{{"k", {"v1", "v2"}}}, "{k = {'v1', 'v2'}}",
             "x.k[2] == 'v2'"),
-        Both<OrderedMap<std::string, int>>("ordered map", OrderedMap<std::string, int>{{"z", 1}, {"a", 2}},
-                                           "{z = 1, a = 2}", "x.z == 1 and x.a == 2"),
+        // (One pair: a script table gives its pairs in no fixed order.)
+        Both<OrderedMap<std::string, int>>("ordered map", OrderedMap<std::string, int>{{"z", 1}}, "{z = 1}",
+                                           "x.z == 1 and next(x, 'z') == nil"),
         // Before the runtime scripts have started, math values are plain tables.
         Both<Vector3>("vector as a plain table", Vector3(1.5f, -2, 3), "{x = 1.5, y = -2, z = 3}",
                       "x.x == 1.5 and x.y == -2 and x.z == 3 and getmetatable(x) == nil"),
