@@ -1,5 +1,5 @@
 -- Color as a script value: r, g, b, a in 0..1 (unclamped), equal within the vector tolerance.
-local M = require "valuemath"
+local M = require "runebind.valuemath"
 local max, type, setmetatable = math.max, type, setmetatable
 local format = string.format
 

@@ -1,6 +1,6 @@
 -- Quaternion as a script value with the engine's conventions: Euler angles in degrees applied
 -- about Z, then X, then Y, reported in 0..360; q * p applies p first.
-local M = require "valuemath"
+local M = require "runebind.valuemath"
 local Vector3 = require "Vector3"
 local sqrt, sin, cos, acos, atan2, abs, min = math.sqrt, math.sin, math.cos, math.acos, math.atan2, math.abs, math.min
 local type, setmetatable = type, setmetatable

@@ -1,6 +1,6 @@
 -- Vector3 as a script value with the engine's semantics: left-handed, Y up, Z forward; lengths
 -- below 1e-5 normalise to zero; equality within a squared distance of 1e-10.
-local M = require "valuemath"
+local M = require "runebind.valuemath"
 local sqrt, acos, min, max, type, setmetatable = math.sqrt, math.acos, math.min, math.max, type, setmetatable
 local format = string.format
 

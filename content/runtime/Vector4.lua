@@ -1,5 +1,5 @@
 -- Vector4 as a script value with the engine's semantics (see Vector3).
-local M = require "valuemath"
+local M = require "runebind.valuemath"
 local sqrt, min, max, type, setmetatable = math.sqrt, math.min, math.max, type, setmetatable
 local format = string.format
 

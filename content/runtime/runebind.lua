@@ -1,7 +1,7 @@
 -- Start-up of the script runtime: the value types, the frame events and script coroutines.
 -- Returns the tick functions the engine's looper calls.
-local valuemath = require "valuemath"
-local events = require "events"
+local valuemath = require "runebind.valuemath"
+local events = require "runebind.events"
 
 Vector2 = require "Vector2"
 Vector3 = require "Vector3"
@@ -13,7 +13,7 @@ UpdateBeat = events.New("UpdateBeat")
 LateUpdateBeat = events.New("LateUpdateBeat")
 FixedUpdateBeat = events.New("FixedUpdateBeat")
 
-local coroutines = require "coroutines"
+local coroutines = require "runebind.coroutines"
 
 local runtime = {
   Vector2 = Vector2, Vector3 = Vector3, Vector4 = Vector4, Quaternion = Quaternion, Color = Color,

@@ -152,7 +152,7 @@ int StopCoroutineFn(lua_State* L) {
     // The runtime's own waits forget it too.
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaded");
-    lua_getfield(L, -1, "coroutines");
+    lua_getfield(L, -1, "runebind.coroutines");
     if (lua_istable(L, -1)) {
         lua_getfield(L, -1, "Forget");
         if (lua_isfunction(L, -1)) {
