@@ -204,16 +204,25 @@ void PushObject(lua_State* L, Object* obj, ClassRecord* staticCls) {
         Debug::LogError("no script class is bound for " + TypeName(dyn));
         return;
     }
-    lua_rawgeti(L, LUA_REGISTRYINDEX, core->objectCacheRef);
     void* key = obj->handle();
+    StateCore::ObjectMemo& memo =
+        core->objectMemo[(reinterpret_cast<uintptr_t>(key) >> 4) & (StateCore::kObjectMemoSize - 1)];
+    if (memo.handle == key) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, memo.ref);
+        return;
+    }
+    lua_checkstack(L, 5);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core->objectCacheRef);
     lua_pushlightuserdata(L, key);
     lua_rawget(L, -2);
     if (lua_type(L, -1) == LUA_TUSERDATA) {
         lua_replace(L, -2);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, LUA_REGISTRYINDEX, memo.ref);
+        memo.handle = key;
         return;
     }
     lua_pop(L, 1);
-    lua_checkstack(L, 4);
     void* mem = lua_newuserdata(L, sizeof(ObjectBox));
     new (mem) ObjectBox{{kBoxMagic, cls, BoxKind::Object}, Ref<Object>(obj)};
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
@@ -222,6 +231,9 @@ void PushObject(lua_State* L, Object* obj, ClassRecord* staticCls) {
     lua_pushvalue(L, -2);
     lua_rawset(L, -4);
     lua_remove(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, LUA_REGISTRYINDEX, memo.ref);
+    memo.handle = key;
 }
 
 void PushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, ClassRecord* cls) {

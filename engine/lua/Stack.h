@@ -508,13 +508,24 @@ struct Results<std::tuple<T...>> {
     }
 };
 
-// Results of a script call read back as C++ values; a result of another type reads as the
-// default value.
+// Results of a script call read back as C++ values. Numbers, texts and booleans convert as the
+// script language converts them (tonumber, tostring, truthiness); a result of any other type
+// that does not match reads as the default value.
 template <class R>
 R ReadOne(lua_State* L, int idx) {
     using B = Bare<R>;
-    if (Stack<B>::Is(L, idx)) return B(Stack<B>::Get(L, idx));
-    return B{};
+    if constexpr (std::is_same_v<B, bool>) {
+        return lua_toboolean(L, idx) != 0;
+    } else if constexpr (std::is_arithmetic_v<B>) {
+        return NumberTo<B>(lua_tonumber(L, idx));
+    } else if constexpr (std::is_same_v<B, std::string>) {
+        size_t n = 0;
+        const char* p = lua_tolstring(L, idx, &n);
+        return p ? std::string(p, n) : std::string();
+    } else {
+        if (Stack<B>::Is(L, idx)) return B(Stack<B>::Get(L, idx));
+        return B{};
+    }
 }
 template <class R>
 struct ReadResults {

@@ -217,6 +217,11 @@ State::State() : m_core(std::make_shared<detail::StateCore>()) {
     m_core->classIndexFactoryRef = detail::MakeRef(L, detail::kClassIndexMaker, "=(binding)");
     m_core->classNewindexFactoryRef = detail::MakeRef(L, detail::kClassNewindexMaker, "=(binding)");
 
+    for (auto& memo : m_core->objectMemo) {
+        lua_pushboolean(L, 0);
+        memo.ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+
     static const char* const keys[8] = {"x", "y", "z", "w", "r", "g", "b", "a"};
     for (int i = 0; i < 8; ++i) {
         lua_pushstring(L, keys[i]);

@@ -47,6 +47,15 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
     int valueKeyRef[8] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF,
                          LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};  // "x".. "w", "r".. "a"
 
+    // The userdata of recently pushed objects, by handle: a direct-mapped memo in front of the
+    // weak cache. Each entry pins its userdata (a fixed registry slot) until it is replaced.
+    struct ObjectMemo {
+        const void* handle = nullptr;
+        int ref = LUA_NOREF;
+    };
+    static constexpr size_t kObjectMemoSize = 64;
+    ObjectMemo objectMemo[kObjectMemoSize];
+
     // Traceback of the last error, written by the error handler.
     std::string lastTraceback;
 
