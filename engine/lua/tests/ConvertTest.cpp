@@ -172,3 +172,28 @@ TEST(LuaConvert, DynamicValuesRoundTrip) {
     EXPECT_EQ(r[7].type(), lua::Value::Type::Table);
     EXPECT_EQ(r[8].type(), lua::Value::Type::Function);
 }
+
+TEST(LuaConvert, IdentityHoldsAcrossManyObjectsAndCollections) {
+    lua::State s;
+    lua::Class<Item>(s, "Zirvel.Item");
+    std::vector<std::unique_ptr<Item>> items;
+    for (int i = 0; i < 300; ++i) items.push_back(std::make_unique<Item>("i" + std::to_string(i)));
+    s.DoString("held = {}");
+    auto hold = s.GetGlobal<lua::LuaTableRef>("held");
+    for (int i = 0; i < 300; i += 2) {
+        lua::Stack<Item*>::Push(s.L(), items[static_cast<size_t>(i)].get());
+        hold.Set(std::to_string(i), lua::Value::FromStack(s.L(), -1));
+        lua_pop(s.L(), 1);
+    }
+    s.Collect();
+    // Objects the script still holds come back as the same userdata, whatever was pushed
+    // and collected in between.
+    for (int i = 0; i < 300; ++i) {
+        s.SetGlobal("x", items[static_cast<size_t>(i)].get());
+        s.Collect();
+    }
+    for (int i = 0; i < 300; i += 2) {
+        s.SetGlobal("x", items[static_cast<size_t>(i)].get());
+        EXPECT_TRUE(s.DoString("return rawequal(x, held['" + std::to_string(i) + "'])")[0].AsBool()) << i;
+    }
+}
