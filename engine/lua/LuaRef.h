@@ -71,7 +71,8 @@ public:
     // returns none). A script error comes back as LuaError. A dead reference calls nothing.
     std::vector<Value> Call(const std::vector<Value>& args = {}) const;
 
-    // Typed call: R is void, one type, or std::tuple<...> for several results.
+    // Typed call: R is void, one type, or std::tuple<...> for several results (converted as
+    // State::Call converts them).
     template <class R = void, class... A>
     R Invoke(const A&... args) const;
 

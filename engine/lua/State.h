@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 namespace engine::lua {
@@ -61,6 +60,8 @@ public:
     // when it returns no values; otherwise all results in order.
     std::optional<std::vector<Value>> CallFunction(std::string_view dottedName, const std::vector<Value>& args);
     // Typed form: R is void (returns whether the function exists), one type, or a tuple.
+    // Numbers, texts and booleans convert as the script language converts them; results of
+    // other types that do not match read as default values.
     template <class R = void, class... A>
     CallResult<R> Call(std::string_view dottedName, const A&... args);
 
