@@ -170,17 +170,6 @@ void* ClassRecord::ValueAs(Box* b, const ClassRecord* target) {
     return p;
 }
 
-void* InstanceOf(lua_State* L, int index, const ClassRecord* cls, bool* stale) {
-    Box* b = ToBox(L, index);
-    if (!b || !b->cls->IsA(cls)) return nullptr;
-    if (b->kind == BoxKind::Object) {
-        Object* o = static_cast<ObjectBox*>(b)->ref.get();
-        if (!o) *stale = true;
-        return o;
-    }
-    return ClassRecord::ValueAs(b, cls);
-}
-
 void RaiseStale(lua_State* L, int index, const char* member) {
     Box* b = ToBox(L, index);
     std::string cls = b && b->cls ? b->cls->name : "?";

@@ -135,8 +135,18 @@ struct ClassRecord {
 };
 
 // The instance of class `cls` (or a subclass) at `index`. Object boxes of destroyed objects
-// give null with `stale` set. Not one of ours, or another class: null.
-void* InstanceOf(lua_State* L, int index, const ClassRecord* cls, bool* stale);
+// give null with `stale` set. Not one of ours, or another class: null. (Every bound member call
+// starts here, hence inline.)
+inline void* InstanceOf(lua_State* L, int index, const ClassRecord* cls, bool* stale) {
+    Box* b = ToBox(L, index);
+    if (!b || (b->cls != cls && !b->cls->IsA(cls))) return nullptr;
+    if (b->kind == BoxKind::Object) {
+        Object* o = static_cast<ObjectBox*>(b)->ref.get();
+        if (!o) *stale = true;
+        return o;
+    }
+    return ClassRecord::ValueAs(b, cls);
+}
 [[noreturn]] void RaiseStale(lua_State* L, int index, const char* member);
 
 // Pushes `obj` as its one userdata in this state (nil for null or destroyed objects). The
