@@ -2,8 +2,9 @@
 #include "engine/lua/Class.h"
 #include "engine/lua/State.h"
 
-#include "LogLines.h"
 #include "TestSupport.h"
+
+#include "testkit/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,7 @@ TEST_F(RuntimeTest, MathValuesConvertToAndFromCpp) {
 }
 
 TEST_F(RuntimeTest, BeatsCallHandlersAndSurviveChangesDuringDispatch) {
-    LogLines log;
+    testkit::LogCapture log;
     s.DoString(R"(
         calls = {}
         local obj = { name = 'obj' }
@@ -246,11 +247,11 @@ TEST_F(RuntimeTest, BeatsCallHandlersAndSurviveChangesDuringDispatch) {
     )");
     s.Tick(0.5, 0.25);
     EXPECT_EQ(*s.Call<std::string>("snapshot"), "obj:0.5:0.25,remover");
-    EXPECT_EQ(log.lines.size(), 1u);
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines[0].type, LogType::Exception);
-    EXPECT_NE(log.lines[0].message.find("handler broke"), std::string::npos);
-    EXPECT_NE(log.lines[0].stack.find("stack traceback:"), std::string::npos);
+    EXPECT_EQ(log.lines().size(), 1u);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines()[0].type, LogType::Exception);
+    EXPECT_NE(log.lines()[0].message.find("handler broke"), std::string::npos);
+    EXPECT_NE(log.lines()[0].stack.find("stack traceback:"), std::string::npos);
     s.LateTick();
     s.FixedTick(0.02);
     EXPECT_EQ(*s.Call<std::string>("snapshot"), "late,fixed:0.02");
@@ -261,7 +262,7 @@ TEST_F(RuntimeTest, BeatsCallHandlersAndSurviveChangesDuringDispatch) {
 }
 
 TEST_F(RuntimeTest, CoroutinesWaitStepAndStop) {
-    LogLines log;
+    testkit::LogCapture log;
     s.DoString(R"(
         trace = {}
         local function mark(v) trace[#trace + 1] = v end
@@ -287,9 +288,9 @@ TEST_F(RuntimeTest, CoroutinesWaitStepAndStop) {
     s.DoString("coroutine.stop(b)");
     s.Tick(0.1, 0.1);  // c resumes and fails; a has 0.15 s left
     EXPECT_EQ(*s.Call<std::string>("snapshot"), "");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].message, "[string \"chunk\"]:18: coroutine broke");
-    EXPECT_NE(log.lines[0].stack.find("stack traceback:"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].message, "[string \"chunk\"]:18: coroutine broke");
+    EXPECT_NE(log.lines()[0].stack.find("stack traceback:"), std::string::npos);
     s.Tick(0.1, 0.1);
     EXPECT_EQ(*s.Call<std::string>("snapshot"), "");
     s.Tick(0.1, 0.1);

@@ -2,7 +2,8 @@
 #include "engine/lua/Class.h"
 #include "engine/lua/State.h"
 
-#include "LogLines.h"
+
+#include "testkit/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST(LuaState, FilesAndModulesComeFromTheReader) {
 }
 
 TEST(LuaState, CallFunctionResultsAndMisses) {
-    LogLines log;
+    testkit::LogCapture log;
     lua::State s;
     s.DoString(R"(
         calls = 0
@@ -134,7 +135,7 @@ TEST(LuaState, CallFunctionResultsAndMisses) {
         function pair() return 1, 'a' end
     )");
     EXPECT_FALSE(s.CallFunction("nosuch.fn", {lua::Value(1)}).has_value());
-    const LogLines::Line* miss = log.Find("Lua function nosuch.fn not exists");
+    const testkit::LogLine* miss = log.Find("Lua function nosuch.fn not exists");
     ASSERT_NE(miss, nullptr);
     EXPECT_EQ(miss->type, LogType::Log);
 
@@ -183,7 +184,7 @@ TEST(LuaState, ErrorsInCalledFunctionsReachTheCaller) {
 }
 
 TEST(LuaState, DottedLookupFollowsReplacedModules) {
-    LogLines log;
+    testkit::LogCapture log;
     lua::State s;
     s.DoString("a = { b = { c = function() return 1 end } }");
     EXPECT_EQ(*s.Call<int>("a.b.c"), 1);
@@ -196,7 +197,7 @@ TEST(LuaState, DottedLookupFollowsReplacedModules) {
     EXPECT_EQ(*s.Call<int>("a.b.c"), 4);
     s.DoString("package.loaded.mod = nil a = nil");
     EXPECT_FALSE(s.Call<int>("a.b.c").has_value());
-    EXPECT_EQ(log.Count("Lua function a.b.c not exists"), 1);
+    EXPECT_EQ(log.Count("Lua function a.b.c not exists"), 1u);
     s.DoString("a = { b = 7 }");
     EXPECT_FALSE(s.Call<int>("a.b.c").has_value());
     s.DoString("a = { b = { c = function() return 5 end } }");
@@ -243,7 +244,7 @@ TEST(LuaState, ReferencesCallAndReadTables) {
 }
 
 TEST(LuaState, ReferencesDieWithTheirStateAndLogOnce) {
-    LogLines log;
+    testkit::LogCapture log;
     lua::LuaFunctionRef f;
     lua::LuaTableRef t;
     lua::LuaFunctionRef copy;
@@ -264,8 +265,8 @@ TEST(LuaState, ReferencesDieWithTheirStateAndLogOnce) {
     EXPECT_EQ(f.Invoke<int>(), 0);
     copy.Call({});
     t.Set("x", lua::Value(1));
-    EXPECT_EQ(log.Count("script function used after its script state was closed"), 1);
-    EXPECT_EQ(log.Count("script table used after its script state was closed"), 1);
+    EXPECT_EQ(log.Count("script function used after its script state was closed"), 1u);
+    EXPECT_EQ(log.Count("script table used after its script state was closed"), 1u);
 
     lua::State next;
     EXPECT_NE(next.generation(), generation);
@@ -302,11 +303,11 @@ TEST(LuaState, ReleaseWaitsForASafePoint) {
 }
 
 TEST(LuaState, StackProviderAnswersTheScriptTraceback) {
-    LogLines log;
+    testkit::LogCapture log;
     lua::State s;
     s.SetGlobal("say", std::function<void(std::string)>([](std::string m) { Debug::LogWarning(m); }));
     s.DoString("function speaker()\n  say('from script')\nend\nspeaker()", "talk");
-    const LogLines::Line* line = log.Find("from script");
+    const testkit::LogLine* line = log.Find("from script");
     ASSERT_NE(line, nullptr);
     EXPECT_NE(line->stack.find("stack traceback:"), std::string::npos);
     EXPECT_NE(line->stack.find("[string \"talk\"]:2: in function 'speaker'"), std::string::npos) << line->stack;
@@ -339,12 +340,12 @@ TEST(LuaState, CallsFromInsideCoroutinesRunOnTheRunningThread) {
 }
 
 TEST(LuaState, CloseIsRefusedDuringACall) {
-    LogLines log;
+    testkit::LogCapture log;
     lua::State s;
     s.SetGlobal("closeNow", std::function<void()>([&] { s.Close(); }));
     s.DoString("closeNow()");
     EXPECT_TRUE(s.IsOpen());
-    EXPECT_EQ(log.Count("a script state cannot be closed while a script call runs"), 1);
+    EXPECT_EQ(log.Count("a script state cannot be closed while a script call runs"), 1u);
     s.Close();
     EXPECT_FALSE(s.IsOpen());
     EXPECT_TRUE(s.DoString("return 1").empty());
