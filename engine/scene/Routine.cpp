@@ -14,7 +14,36 @@ namespace engine {
 
 namespace detail {
 
-std::vector<FrameEntry> g_nextFrameQueue;
+FrameQueue g_nextFrameQueue(0);
+
+namespace {
+// The queue the resume loop reads, half a page away from the one it fills.
+FrameQueue g_nextFrameDue(2048);
+constexpr std::align_val_t kPage{4096};
+}  // namespace
+
+FrameQueue::~FrameQueue() {
+    if (m_block) ::operator delete(m_block, kPage);
+}
+
+void FrameQueue::Grow() {
+    uint32_t capacity = m_capacity ? m_capacity * 2 : 1024;
+    void* block = ::operator new(capacity * sizeof(FrameEntry) + m_pageOffset, kPage);
+    auto* data = reinterpret_cast<FrameEntry*>(static_cast<char*>(block) + m_pageOffset);
+    for (uint32_t i = 0; i < m_size; ++i) data[i] = m_data[i];
+    if (m_block) ::operator delete(m_block, kPage);
+    m_block = block;
+    m_data = data;
+    m_capacity = capacity;
+}
+
+void FrameQueue::swap(FrameQueue& o) noexcept {
+    std::swap(m_data, o.m_data);
+    std::swap(m_block, o.m_block);
+    std::swap(m_size, o.m_size);
+    std::swap(m_capacity, o.m_capacity);
+    std::swap(m_pageOffset, o.m_pageOffset);
+}
 
 namespace {
 
@@ -179,7 +208,6 @@ struct SchedulerState {
     std::vector<uint32_t> gens;
     std::vector<Sched::ColdSlot> cold;
     std::vector<uint32_t> freeList;
-    std::vector<FrameEntry> nextFrameDue;
     std::vector<Sched::PolledEntry> polled;
     std::vector<WaitEntry> endOfFrame;
     std::vector<WaitEntry> endOfFrameDue;
@@ -228,7 +256,7 @@ inline void ResumeSlot(uint32_t index, std::coroutine_handle<> frame) {
 }
 
 // The hot path: thousands of routines may wait for the same frame.
-void ResumeFrames(std::vector<FrameEntry>& due) {
+void ResumeFrames(FrameQueue& due) {
     constexpr size_t kAhead = 16;
     const size_t count = due.size();
     const FrameEntry* entries = due.data();
@@ -368,7 +396,7 @@ void RoutineScheduler::DrainReady() {
 void RoutineScheduler::BeginFrame() {
     ++g.frame;
     // Due is empty: every frame's routine phase drains it.
-    std::swap(g.nextFrameDue, g_nextFrameQueue);
+    g_nextFrameDue.swap(g_nextFrameQueue);
 }
 
 void RoutineScheduler::BeginFixedStep() { std::swap(g.fixedDue, g.fixed); }
@@ -379,7 +407,7 @@ void RoutineScheduler::ResumeFixedStep() {
 }
 
 void RoutineScheduler::ResumeFrame() {
-    ResumeFrames(g.nextFrameDue);
+    ResumeFrames(g_nextFrameDue);
 
     const uint32_t frame = g.frame;
     const size_t count = g.polled.size();
@@ -435,6 +463,7 @@ void RoutineScheduler::Reset() {
     g = SchedulerState{};
     g.nextGen = gen;
     g_nextFrameQueue.clear();
+    g_nextFrameDue.clear();
     Pool().ReleaseQuarantine();
 }
 

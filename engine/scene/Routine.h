@@ -117,9 +117,39 @@ struct FrameEntry {
     void* frame;
 };
 
+// A growable array of frame entries whose start sits at a chosen place in a 4 KiB page. The
+// resume loop reads one such queue while the resumed routines append to the other; were both
+// at the same place in their pages, the processor would mistake reads for reads of the
+// pending writes ("4K aliasing") and stall every resume.
+class FrameQueue {
+public:
+    explicit constexpr FrameQueue(uint32_t pageOffset) : m_pageOffset(pageOffset) {}
+    FrameQueue(const FrameQueue&) = delete;
+    FrameQueue& operator=(const FrameQueue&) = delete;
+    ~FrameQueue();
+
+    void push(void* frame) {
+        if (m_size == m_capacity) Grow();
+        m_data[m_size++] = {frame};
+    }
+    const FrameEntry* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    void swap(FrameQueue& o) noexcept;
+
+private:
+    void Grow();
+    FrameEntry* m_data = nullptr;
+    void* m_block = nullptr;
+    uint32_t m_size = 0;
+    uint32_t m_capacity = 0;
+    uint32_t m_pageOffset;
+};
+
 // Routines waiting for the next frame; the NextFrame awaiter appends to it inline.
 // Engine-internal.
-extern std::vector<FrameEntry> g_nextFrameQueue;
+extern FrameQueue g_nextFrameQueue;
 
 // The scheduler side that the awaiters call (Routine.cpp).
 struct RoutineWaits {
@@ -240,7 +270,7 @@ public:
         struct NextFrameAwaiter {
             bool await_ready() const noexcept { return false; }
             void await_suspend(Handle h) noexcept {
-                detail::g_nextFrameQueue.push_back({h.address()});
+                detail::g_nextFrameQueue.push(h.address());
             }
             void await_resume() const noexcept {}
         };
@@ -300,7 +330,7 @@ template <class Op>
 void Routine::OperationAwaiter<Op>::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (op) detail::RoutineWaits::Operation(p.slot, op.get());
-    else detail::g_nextFrameQueue.push_back({h.address()});
+    else detail::g_nextFrameQueue.push(h.address());
 }
 
 inline std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
