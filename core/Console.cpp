@@ -1,6 +1,8 @@
 #include "core/Console.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -269,37 +271,79 @@ void Console::ExecuteCommand(std::string_view line) {
     OutputString("Unknown command: " + tokens[0]);
 }
 
-std::vector<std::string> Console::Tokenize(std::string_view input) {
-    std::vector<std::string> tokens;
+namespace {
+
+// Blanks and tabs in a text, eight bytes at a time: after the XOR a matching byte is zero,
+// and the exact zero-byte test sets the high bit of just those bytes (summed by a multiply:
+// no population-count instruction is assumed).
+size_t CountSeparators(std::string_view s) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    auto zeroBytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t v;
+        std::memcpy(&v, s.data() + i, 8);
+        uint64_t flags = (zeroBytes(v ^ (kOnes * ' ')) | zeroBytes(v ^ (kOnes * '\t'))) >> 7;
+        count += static_cast<size_t>((flags * kOnes) >> 56);  // the sum of the byte flags
+    }
+    for (; i < s.size(); ++i) count += static_cast<size_t>((s[i] == ' ') | (s[i] == '\t'));
+    return count;
+}
+
+// Walks the tokens of a line (at most Console::k_MaxTokens): `emit(raw, escaped)` gets each
+// token's text as it stands in the line (a phrase without its quotes) and whether that text
+// holds escape pairs still to be resolved.
+template <class Emit>
+void ScanTokens(std::string_view input, Emit&& emit) {
     const size_t n = input.size();
     size_t i = 0;
-    while (tokens.size() < k_MaxTokens) {
+    for (size_t count = 0; count < Console::k_MaxTokens; ++count) {
         while (i < n && (input[i] == ' ' || input[i] == '\t')) ++i;
         if (i >= n) break;
         if (input[i] == '"') {
-            ++i;
-            std::string& token = tokens.emplace_back();
-            size_t run = i;  // start of the text not yet copied
-            while (i < n) {
-                char c = input[i];
-                if (c == '\\' && i + 1 < n && (input[i + 1] == '"' || input[i + 1] == '\\')) {
-                    token.append(input.substr(run, i - run));
-                    token += input[i + 1];
-                    i += 2;
-                    run = i;
-                    continue;
+            size_t start = ++i;
+            bool escaped = false;
+            while (i < n && input[i] != '"') {
+                if (input[i] == '\\' && i + 1 < n && (input[i + 1] == '"' || input[i + 1] == '\\')) {
+                    escaped = true;
+                    ++i;
                 }
-                if (c == '"') break;
                 ++i;
             }
-            token.append(input.substr(run, i - run));
+            emit(input.substr(start, i - start), escaped);
             if (i < n) ++i;  // past the closing quote
         } else {
             size_t start = i;
             while (i < n && input[i] != ' ' && input[i] != '\t') ++i;
-            tokens.emplace_back(input.substr(start, i - start));
+            emit(input.substr(start, i - start), false);
         }
     }
+}
+
+// A phrase's text with \" and \\ resolved.
+std::string Unescape(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && (raw[i + 1] == '"' || raw[i + 1] == '\\')) ++i;
+        out += raw[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Console::Tokenize(std::string_view input) {
+    // Reserved for as many tokens as blanks and tabs allow (a token that follows a closing quote
+    // directly may exceed it): a long line would otherwise move its tokens at every growth.
+    std::vector<std::string> tokens;
+    tokens.reserve(std::min(CountSeparators(input) + 1, k_MaxTokens));
+    ScanTokens(input, [&tokens](std::string_view raw, bool escaped) {
+        if (escaped) tokens.push_back(Unescape(raw));
+        else tokens.emplace_back(raw);
+    });
     return tokens;
 }
 
