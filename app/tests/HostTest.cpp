@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/Host.h"
+#include "app/HostConsole.h"
 #include "core/ConfigVar.h"
 #include "core/Console.h"
 #include "engine/base/Time.h"
@@ -303,6 +304,33 @@ TEST_F(HostLoop, PlusCommandsRunWithoutAConsoleView) {
     // The run is over: the console holds no view or commands any more.
     EXPECT_TRUE(zirvel::Console::commands().empty());
     EXPECT_FALSE(zirvel::Console::IsOpen());
+}
+
+TEST_F(HostLoop, StandardInputLinesArriveWhenTheyAreComplete) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    zirvel::StdioConsoleUI ui(fds[0]);
+    ui.Init();
+    auto send = [&](const std::string& text) { ASSERT_EQ(write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size())); };
+    using Pending = std::deque<std::string>;
+
+    ui.ConsoleUpdate();  // nothing there yet: does not block
+    EXPECT_TRUE(zirvel::Console::pendingCommands().empty());
+    send("vars\nhe");
+    ui.ConsoleUpdate();
+    EXPECT_EQ(zirvel::Console::pendingCommands(), Pending{"vars"});
+    send("lp\r\n\n");
+    ui.ConsoleUpdate();
+    EXPECT_EQ(zirvel::Console::pendingCommands(), (Pending{"vars", "help", ""}));
+    send("tail");
+    close(fds[1]);
+    ui.ConsoleUpdate();
+    ui.ConsoleUpdate();
+    EXPECT_EQ(zirvel::Console::pendingCommands(), (Pending{"vars", "help", "", "tail"}));
+    // Typed lines go into the history.
+    EXPECT_EQ(zirvel::Console::HistoryUp(""), "tail");
+    ui.Shutdown();
+    close(fds[0]);
 }
 
 TEST_F(HostLoop, RealtimePacesFramesToTheTargetRate) {
