@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/HostConsole.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Application.h"
@@ -47,6 +48,7 @@ std::string DefaultPersistentDir() {
 
 std::string Host::Usage() {
     return "Usage: zirvel --data DIR [--persistent DIR] [--frames N] [--seconds S] [--realtime]\n"
+           "              [--console] [+COMMAND [WORD...]]...\n"
            "  --data DIR        the packaged game data (must exist)\n"
            "  --persistent DIR  the writable folder (created if missing; default\n"
            "                    $XDG_DATA_HOME/zirvel or ~/.local/share/zirvel)\n"
@@ -54,14 +56,27 @@ std::string Host::Usage() {
            "  --seconds S       stop once S seconds of game time have passed\n"
            "  --realtime        pace frames to the target frame rate (default: as fast as\n"
            "                    possible, each frame 1/30 s of game time)\n"
+           "  --console         read console commands from standard input and write the\n"
+           "                    console's output to standard output\n"
+           "  +COMMAND WORD...  a console command to run at start (the words up to the next\n"
+           "                    argument starting with '+' or '-' belong to it)\n"
            "  --help            show this text\n";
 }
 
 std::string Host::ParseArguments(const std::vector<std::string>& args, HostOptions& out) {
     out = HostOptions{};
+    out.arguments = args;
     bool persistentGiven = false;
+    bool inConsoleCommand = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // "+cmd word word": for the console.
+        if (!a.empty() && a[0] == '+') {
+            inConsoleCommand = true;
+            continue;
+        }
+        if (inConsoleCommand && (a.empty() || a[0] != '-')) continue;
+        inConsoleCommand = false;
         auto value = [&](std::string& v) -> bool {
             if (i + 1 >= args.size()) return false;
             v = args[++i];
@@ -73,6 +88,8 @@ std::string Host::ParseArguments(const std::vector<std::string>& args, HostOptio
             return {};
         } else if (a == "--realtime") {
             out.realtime = true;
+        } else if (a == "--console") {
+            out.console = true;
         } else if (a == "--data") {
             if (!value(v)) return "--data needs a folder";
             out.dataDir = v;
@@ -118,6 +135,8 @@ int Host::Run() {
         return 1;
     }
     engine::Engine::Initialize({m_options.dataDir, m_options.persistentDir, ""});
+    HostConsole console;
+    if (HostConsole::Wanted(m_options)) console.Start(m_options);
     try {
         Boot();
     } catch (...) {
@@ -149,6 +168,7 @@ int Host::Run() {
         if (engine::Application::quitRequested()) break;
     }
     engine::Engine::Shutdown();
+    console.Stop();
     return 0;
 }
 

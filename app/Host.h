@@ -12,7 +12,10 @@ struct HostOptions {
     std::optional<long long> frames;  // stop after this many frames
     std::optional<double> seconds;    // stop once game time reaches this
     bool realtime = false;            // pace frames to the target frame rate
+    bool console = false;             // the developer console on standard input and output
     bool help = false;
+    // The command line as given, for the console's "+" commands.
+    std::vector<std::string> arguments;
 };
 
 // The `zirvel` host: the command line and the frame loop. The game's boot work extends it

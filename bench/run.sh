@@ -8,7 +8,7 @@ bin="$root/${1:-build/release}/bin"
 status=0
 for prog in "$bin"/bench_*; do
   [ -x "$prog" ] || continue
-  out=$("$prog" --benchmark_min_time=0.2 2>/dev/null) || status=1
-  printf '%s\n' "$out" | grep -E '\(target <= ' || true
+  out=$("$prog" --benchmark_min_time=0.2 --benchmark_color=false 2>/dev/null) || status=1
+  printf '%s\n' "$out" | sed 's/\x1b\[[0-9;]*m//g' | grep -E '\(target <= ' || true
 done
 exit $status

@@ -23,3 +23,12 @@ pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
 if(HTTPLIB_FOUND)
   target_link_libraries(zirvel_deps_testkit INTERFACE PkgConfig::HTTPLIB)
 endif()
+
+# Native script libraries from Debian's Lua 5.1 packages, linked statically and used with
+# LuaJIT's headers; LuaJIT is named again after them so their references resolve.
+set(ZIRVEL_LUA_NATIVE_LIBS)
+foreach(lib cjson lpeg socket mime)
+  find_library(ZIRVEL_LUA_${lib}_LIB NAMES liblua5.1-${lib}.a REQUIRED)
+  list(APPEND ZIRVEL_LUA_NATIVE_LIBS ${ZIRVEL_LUA_${lib}_LIB})
+endforeach()
+target_link_libraries(zirvel_deps_engine INTERFACE ${ZIRVEL_LUA_NATIVE_LIBS} PkgConfig::LUAJIT)

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/base/OrderedMap.h"
 
 namespace zirvel {
+
+class ConfigVar;
 
 // A console front end: the window that shows the console's lines and takes typed commands.
 class IConsoleUI {
@@ -19,15 +26,44 @@ public:
     virtual void ConsoleLateUpdate() = 0;
 };
 
-// The developer console. The game log writes its warning, error and exception lines here;
-// without a front end they are dropped.
+// A front end that shows nothing: the console runs commands and drops its output.
+class ConsoleNullUI final : public IConsoleUI {
+public:
+    void Init() override {}
+    void Shutdown() override {}
+    void OutputString(const std::string&) override {}
+    bool IsOpen() override { return false; }
+    void SetOpen(bool) override {}
+    void ConsoleUpdate() override {}
+    void ConsoleLateUpdate() override {}
+};
+
+struct ConsoleCommand {
+    using Method = std::function<void(const std::vector<std::string>& args)>;
+    std::string name;  // lower case
+    Method method;
+    std::string description;
+    int tag = 0;  // groups commands for RemoveCommandsWithTag
+};
+
+// The developer console: a command table, a queue of pending lines that can wait for frames
+// or for a level load, a history of typed lines and tab completion over commands and config
+// variables. The game log writes its warning, error and exception lines here; without a front
+// end they are dropped. Main thread only.
 class Console {
 public:
-    // Installs the front end (the caller keeps it alive while installed). A second front end
-    // fails the game assertion.
+    // Installs the front end (the caller keeps it alive while installed) and calls its Init,
+    // adds the built-in commands (help, vars, wait, waitload, exec), writes "Console ready" and
+    // closes the front end. A second front end fails the game assertion.
     static void Init(IConsoleUI* ui);
     // The front end's Shutdown, when one is installed.
     static void Shutdown();
+
+    // The name is lowered; a name already there keeps the first.
+    static void AddCommand(std::string_view name, ConsoleCommand::Method method, std::string_view description,
+                           int tag = 0);
+    static bool RemoveCommand(std::string_view name);
+    static void RemoveCommandsWithTag(int tag);
 
     // Records the line as the last one when "config.showlastline" is above 0, then outputs it.
     static void Write(std::string_view message);
@@ -36,15 +72,79 @@ public:
     static bool IsOpen();
     static void SetOpen(bool open);
 
-    // The integer value of the config variable "config.showlastline"; empty while that
-    // variable does not exist.
-    static std::function<int()> consoleShowLastLine;
+    // Into the history, then queued.
+    static void EnqueueCommand(std::string_view line);
+    static void EnqueueCommandNoHistory(std::string_view line);
+    // Queues the "+" groups of a command line: "+exec a.cfg -x +wait 3" queues "exec a.cfg"
+    // and "wait 3".
+    static void ProcessCommandLineArguments(const std::vector<std::string>& args);
+
+    // Each frame: the front end's update, then the pending lines that are due.
+    static void ConsoleUpdate();
+    // After each frame's updates: the front end's late update.
+    static void ConsoleLateUpdate();
+
+    // Runs one line at once: a command, a config variable (show or set), or "Unknown command".
+    static void ExecuteCommand(std::string_view line);
+
+    // Words split at blanks and tabs, and quoted phrases ("a b" gives a b). Inside a phrase \"
+    // stands for a quote and \\ for a backslash (what config variable saves write); other
+    // backslashes are kept. A phrase without its closing quote runs to the end of the line.
+    // At most k_MaxTokens tokens; the rest of the line is ignored.
+    static std::vector<std::string> Tokenize(std::string_view input);
+    static constexpr size_t k_MaxTokens = 10000;
+
+    // The longest common extension of the command and variable names starting with `prefix`
+    // (ignoring case); one match gets a trailing blank, several are written to the console.
+    static std::string TabComplete(std::string_view prefix);
+    static std::string HistoryUp(std::string_view current);
+    static std::string HistoryDown();
+
+    // The level loads "waitload" waits for. The level manager answers whether a level is
+    // loading; until it exists nothing sets this and no level is ever loading. A waiting queue
+    // resumes once the engine reports a scene loaded in Single mode (the level's main scene)
+    // after the wait began, or once no level is loading any more.
+    static std::function<bool()> isLoadingLevel;
+
+    // The config variable "config.showlastline".
+    static ConfigVar* consoleShowLastLine;
+    // The config variable "console.alpha": the opacity of the console window's text
+    // background. Only the window front end reads it, and this build has none.
+    static ConfigVar* consoleAlpha;
     // The last line recorded by Write and the root's frame time when it was written.
     static std::string lastMsg;
     static double timeLastMsg;
 
-    // Back to a fresh run's state: no front end, nothing recorded (engine reset).
+    static constexpr int k_HistoryCount = 50;
+    // An exec that leaves more pending lines than this flushes them all.
+    static constexpr size_t k_MaxPendingCommands = 128;
+
+    // State, visible for the front ends and tests.
+    static const engine::OrderedMap<std::string, ConsoleCommand>& commands() { return s_Commands; }
+    static const std::deque<std::string>& pendingCommands() { return s_PendingCommands; }
+    static int pendingCommandsWaitForFrames() { return s_PendingCommandsWaitForFrames; }
+    static bool pendingCommandsWaitForLoad() { return s_PendingCommandsWaitForLoad; }
+
+    // Back to a fresh run's state: no front end, no commands, nothing pending or recorded
+    // (engine reset).
     static void Reset();
+
+private:
+    static void AddBuiltInCommands();
+    static void CmdHelp(const std::vector<std::string>& args);
+    static void CmdVars(const std::vector<std::string>& args);
+    static void CmdWait(const std::vector<std::string>& args);
+    static void CmdWaitLoad(const std::vector<std::string>& args);
+    static void CmdExec(const std::vector<std::string>& args);
+
+    static IConsoleUI* s_ConsoleUI;
+    static engine::OrderedMap<std::string, ConsoleCommand> s_Commands;
+    static std::deque<std::string> s_PendingCommands;
+    static int s_PendingCommandsWaitForFrames;
+    static bool s_PendingCommandsWaitForLoad;
+    static std::array<std::string, k_HistoryCount> s_History;
+    static int s_HistoryNextIndex;
+    static int s_HistoryIndex;
 };
 
 }  // namespace zirvel

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,9 @@
 #include <fstream>
 
 #include "app/Host.h"
+#include "app/HostConsole.h"
+#include "core/ConfigVar.h"
+#include "core/Console.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
@@ -46,6 +51,53 @@ RunResult RunHost(const std::vector<std::string>& args, const fs::path& scratch,
     r.out = ReadAll(out);
     r.err = ReadAll(err);
     return r;
+}
+
+// Runs the host with `input` already waiting in a pipe on its standard input (closed after it,
+// so the host sees the end of its input).
+RunResult RunHostWithInput(const std::vector<std::string>& args, const std::string& input, const fs::path& scratch) {
+    RunResult r;
+    int in[2];
+    if (pipe(in) != 0) return r;
+    EXPECT_LT(input.size(), 60000u) << "must fit the pipe's buffer";
+    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(in[1]);
+    fs::path out = scratch / "stdout.txt";
+    fs::path err = scratch / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addclose(&actions, in[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string binary = HostBinary();
+    std::vector<std::string> all = {binary};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
 }
 
 class HostProgram : public ::testing::Test {
@@ -126,6 +178,53 @@ TEST_F(HostProgram, DefaultPersistentFolderFollowsXdgThenHome) {
     EXPECT_NE(r.err.find("neither XDG_DATA_HOME nor HOME is set"), std::string::npos) << r.err;
 }
 
+TEST_F(HostProgram, ConsoleRunsCommandsFromStandardInputAndTheCommandLine) {
+    fs::path persistent = root / "p";
+    fs::create_directories(persistent);
+    std::ofstream(persistent / "start.cfg") << "console.alpha 0.5\n";
+    RunResult r = RunHostWithInput({"--data", data.string(), "--persistent", persistent.string(), "--console",
+                                    "--frames", "3", "+exec", "start.cfg", "+config.showlastline", "1"},
+                                   "console.alpha\nvars\r\nnot-a-command\nconsole.alpha 0.9", root);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> lines = SplitLines(r.out);
+    const std::vector<std::string> expected = {
+        "Console ready",
+        "ProcessCommandLineArguments: --data " + data.string() + " --persistent " + persistent.string() +
+            " --console --frames 3 +exec start.cfg +config.showlastline 1",
+        // The command line's commands, then what arrived on standard input, in the first frame.
+        ">exec start.cfg",
+        ">console.alpha 0.5",
+        ">config.showlastline 1",
+        ">console.alpha",
+        "console.alpha = 0.5",
+        ">vars",
+        "config.showlastline = 1",
+        "console.alpha = 0.5",
+        ">not-a-command",
+        "Unknown command: not-a-command",
+        // The last line, without its line break, when the input ended.
+        ">console.alpha 0.9",
+    };
+    EXPECT_EQ(lines, expected) << r.out;
+}
+
+TEST_F(HostProgram, ConsoleArgumentsAreAcceptedAndListedInTheUsage) {
+    zirvel::HostOptions o;
+    const std::vector<std::string> args = {"+wait", "3", "--data", data.string(), "--console", "+vars", "--frames", "2"};
+    EXPECT_EQ(zirvel::Host::ParseArguments(args, o), "");
+    EXPECT_TRUE(o.console);
+    EXPECT_EQ(o.frames, 2);
+    EXPECT_EQ(o.arguments, args);
+    EXPECT_EQ(zirvel::Host::ParseArguments({"--data", data.string(), "+exec", "a", "-z"}, o),
+              "unknown option '-z' (see --help)");
+    EXPECT_NE(zirvel::Host::Usage().find("--console"), std::string::npos);
+    // Without --console nothing is written to standard output.
+    RunResult r = RunHostWithInput({"--data", data.string(), "--persistent", (root / "p").string(), "--frames", "2"},
+                                   "vars\n", root);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
 TEST_F(HostProgram, AnUncreatablePersistentFolderFails) {
     RunResult r = RunHost({"--data", data.string(), "--persistent", (root / "file.txt" / "sub").string()}, root);
     EXPECT_EQ(r.exitCode, 1);
@@ -194,6 +293,44 @@ TEST_F(HostLoop, QuitEndsAfterTheFrameAndShutdownSavesPreferences) {
     EXPECT_EQ(host.framesRun(), 3);
     EXPECT_FALSE(engine::Application::isPlaying());
     EXPECT_NE(ReadAll(root / "p" / "PlayerPrefs.json").find("\"booted\""), std::string::npos);
+}
+
+TEST_F(HostLoop, PlusCommandsRunWithoutAConsoleView) {
+    TestHost host(Options({"--frames", "3", "+console.alpha", "0.2", "+wait", "+config.showlastline", "2"}));
+    EXPECT_EQ(host.Run(), 0);
+    ASSERT_NE(zirvel::Console::consoleAlpha, nullptr);
+    EXPECT_EQ(zirvel::Console::consoleAlpha->Value(), "0.2");
+    EXPECT_EQ(zirvel::Console::consoleShowLastLine->Value(), "2");
+    // The run is over: the console holds no view or commands any more.
+    EXPECT_TRUE(zirvel::Console::commands().empty());
+    EXPECT_FALSE(zirvel::Console::IsOpen());
+}
+
+TEST_F(HostLoop, StandardInputLinesArriveWhenTheyAreComplete) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    zirvel::StdioConsoleUI ui(fds[0]);
+    ui.Init();
+    auto send = [&](const std::string& text) { ASSERT_EQ(write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size())); };
+    using Pending = std::deque<std::string>;
+
+    ui.ConsoleUpdate();  // nothing there yet: does not block
+    EXPECT_TRUE(zirvel::Console::pendingCommands().empty());
+    send("vars\nhe");
+    ui.ConsoleUpdate();
+    EXPECT_EQ(zirvel::Console::pendingCommands(), Pending{"vars"});
+    send("lp\r\n\n");
+    ui.ConsoleUpdate();
+    EXPECT_EQ(zirvel::Console::pendingCommands(), (Pending{"vars", "help", ""}));
+    send("tail");
+    close(fds[1]);
+    ui.ConsoleUpdate();
+    ui.ConsoleUpdate();
+    EXPECT_EQ(zirvel::Console::pendingCommands(), (Pending{"vars", "help", "", "tail"}));
+    // Typed lines go into the history.
+    EXPECT_EQ(zirvel::Console::HistoryUp(""), "tail");
+    ui.Shutdown();
+    close(fds[0]);
 }
 
 TEST_F(HostLoop, RealtimePacesFramesToTheTargetRate) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace engine::lua {
+
+// A script error that reached C++: the script's message and the traceback taken where it was
+// raised. what() is the message alone.
+class LuaError : public std::runtime_error {
+public:
+    LuaError(const std::string& message, std::string traceback)
+        : std::runtime_error(message), m_traceback(std::move(traceback)) {}
+
+    std::string message() const { return what(); }
+    const std::string& traceback() const { return m_traceback; }
+
+private:
+    std::string m_traceback;
+};
+
+}  // namespace engine::lua
