@@ -215,6 +215,11 @@ void LoadedBundleMap::Compact() {
 }
 
 void LoadedBundleMap::Clear() {
+    // Records still undisposed (a manager that goes without its restart) give their references
+    // back while all of them still exist.
+    for (AssetBundleInfo* r : m_order) {
+        if (r && !r->disposed()) r->Dispose();
+    }
     for (AssetBundleInfo* r : m_order) delete r;
     m_order.clear();
     m_index.Clear();

@@ -41,7 +41,7 @@ public:
     void Add(std::unique_ptr<AssetBundleInfo> record);
     // Gives the record back to the caller; null when it is not in the map.
     std::unique_ptr<AssetBundleInfo> Remove(AssetBundleInfo* record);
-    // Deletes every record (the owner disposed them first).
+    // Disposes (where not done yet) and deletes every record.
     void Clear();
     size_t size() const { return m_index.size(); }
     // The records in order.
