@@ -117,6 +117,7 @@ struct RawEntry {
 };
 
 inline bool WriteRawZip(const std::string& path, const std::vector<RawEntry>& entries) {
+    engine::FileUtil::EnsureDirectory(engine::FileUtil::GetDirectoryName(path));
     int err = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) return false;
@@ -138,7 +139,11 @@ inline bool WriteRawZip(const std::string& path, const std::vector<RawEntry>& en
             zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(idx), 0, ZIP_OPSYS_UNIX,
                                              static_cast<zip_uint32_t>(0120777) << 16);
     }
-    return zip_close(z) == 0;
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace updatetest
