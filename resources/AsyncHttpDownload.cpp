@@ -46,14 +46,15 @@ constexpr int kTimeoutMs = 10000;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-// The file's MD5; nothing when it cannot be read or the worker is told to stop.
-std::optional<std::string> Md5OfFile(const std::string& path, const std::atomic<bool>& abort) {
+}  // namespace
+
+std::optional<std::string> AsyncHttpDownload::FileMd5(const std::string& path, const std::atomic<bool>* abort) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     engine::Digest digest(engine::DigestAlgorithm::MD5);
     std::vector<char> block(256 * 1024);
     for (;;) {
-        if (abort) {
+        if (abort != nullptr && abort->load()) {
             ::close(fd);
             return std::nullopt;
         }
@@ -69,6 +70,8 @@ std::optional<std::string> Md5OfFile(const std::string& path, const std::atomic<
     ::close(fd);
     return digest.FinishHex();
 }
+
+namespace {
 
 bool WriteAll(int fd, const uint8_t* data, size_t n) {
     while (n > 0) {
@@ -172,7 +175,7 @@ bool AsyncHttpDownload::Download(Job& job) {
             engine::FileUtil::DeleteFile(job.partialPath);
             job.log.Add(LogType::Warning, "AsyncHttpDownload, removed a stale partial file " + job.partialPath);
         }
-        job.computedMd5 = Md5OfFile(job.resultPath, abort).value_or("");
+        job.computedMd5 = FileMd5(job.resultPath, &abort).value_or("");
         return !abort;
     }
 
@@ -195,7 +198,7 @@ bool AsyncHttpDownload::Download(Job& job) {
         }
         if (static_cast<int64_t>(job.size) - offset <= 0) {
             ::close(fd);
-            job.computedMd5 = Md5OfFile(job.partialPath, abort).value_or("");
+            job.computedMd5 = FileMd5(job.partialPath, &abort).value_or("");
             return !abort;
         }
         ::lseek(fd, 0, SEEK_END);
@@ -294,7 +297,7 @@ bool AsyncHttpDownload::Download(Job& job) {
         job.log.Add(LogType::Warning, "AsyncHttpDownload.Download, Download file error");
         return false;
     }
-    job.computedMd5 = Md5OfFile(job.partialPath, abort).value_or("");
+    job.computedMd5 = FileMd5(job.partialPath, &abort).value_or("");
     return !abort;
 }
 

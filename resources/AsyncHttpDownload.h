@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -63,6 +64,10 @@ public:
     std::string ProgressText(std::string_view state) const;
     // fpercent's text: plain decimals, at most seven significant digits, no trailing zeros.
     static std::string PercentText(float percent);
+
+    // The file's MD5 as the worker computes it (lower-case hexadecimal); nothing when it
+    // cannot be read or `abort` is set meanwhile.
+    static std::optional<std::string> FileMd5(const std::string& path, const std::atomic<bool>* abort = nullptr);
 
     // Whether the worker thread is running (for tests of shutdown).
     bool workerRunning() const;
