@@ -102,6 +102,18 @@ struct LoopbackServer::Shared {
 };
 
 LoopbackServer::LoopbackServer() : m_shared(std::make_shared<Shared>()), m_server(std::make_unique<httplib::Server>()) {
+    Listen();
+}
+
+LoopbackServer::LoopbackServer(const std::string& certFile, const std::string& keyFile)
+    : m_shared(std::make_shared<Shared>()),
+      m_server(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())),
+      m_tls(true) {
+    if (!m_server->is_valid()) throw std::runtime_error("the loopback server cannot use " + certFile);
+    Listen();
+}
+
+void LoopbackServer::Listen() {
     // A client that goes away mid-answer must not take the test program with it.
     ::signal(SIGPIPE, SIG_IGN);
 
@@ -206,7 +218,7 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+    return (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port) + std::string(path);
 }
 
 void LoopbackServer::Route(std::string path, LoopbackRoute route) {

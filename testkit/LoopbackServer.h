@@ -54,12 +54,14 @@ struct CapturedRequest {
 class LoopbackServer {
 public:
     LoopbackServer();
+    // HTTPS with this certificate and key (PEM files).
+    LoopbackServer(const std::string& certFile, const std::string& keyFile);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return m_port; }
-    // "http://127.0.0.1:<port>" + path.
+    // "http://127.0.0.1:<port>" + path ("https://" for a TLS server).
     std::string Url(std::string_view path = "") const;
 
     void Route(std::string path, LoopbackRoute route);
@@ -74,11 +76,14 @@ public:
     void ClearRequests();
 
 private:
+    void Listen();
+
     struct Shared;
     std::shared_ptr<Shared> m_shared;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;
+    bool m_tls = false;
 };
 
 }  // namespace testkit
