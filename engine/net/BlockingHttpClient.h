@@ -6,6 +6,9 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "engine/net/HttpStatus.h"
 
 namespace engine::net {
 
@@ -35,6 +38,9 @@ struct BlockingHttpResponse {
     bool headersReceived = false;
     uint64_t bodyBytes = 0;
     std::string error;
+
+    // The status's standard reason phrase ("Not Found"); "" when none came or it is unknown.
+    std::string_view reason() const { return HttpStatus::ReasonPhrase(static_cast<int>(status)); }
 };
 
 // A blocking HTTP GET for a worker thread: one fresh connection per request (no keep-alive),

@@ -123,6 +123,7 @@ TEST(BlockingHttpClientTest, StatusHandlerCanRefuseTheBody) {
     auto res = Fetch(BlockingHttpRequest{server.Url("/missing")}, c, false);
     EXPECT_EQ(res.outcome, Outcome::Stopped);
     EXPECT_EQ(res.status, 404);
+    EXPECT_EQ(res.reason(), "Not Found");
     EXPECT_EQ(c.statuses, std::vector<long>{404});
     EXPECT_EQ(c.blocks, 0u);
 }
