@@ -61,12 +61,12 @@ void ParseFields(std::string_view text, std::vector<std::pair<std::string, std::
 // "bytes=N-" or "bytes=N-M" against a body of `size` bytes; false for anything else.
 bool ParseRange(const std::string& header, uint64_t size, uint64_t& first, uint64_t& last) {
     if (header.rfind("bytes=", 0) != 0 || header.find(',') != std::string::npos) return false;
-    std::string spec = header.substr(6);
-    size_t dash = spec.find('-');
+    std::string range = header.substr(6);
+    size_t dash = range.find('-');
     if (dash == std::string::npos || dash == 0) return false;
     try {
-        first = std::stoull(spec.substr(0, dash));
-        last = dash + 1 < spec.size() ? std::stoull(spec.substr(dash + 1)) : (size == 0 ? 0 : size - 1);
+        first = std::stoull(range.substr(0, dash));
+        last = dash + 1 < range.size() ? std::stoull(range.substr(dash + 1)) : (size == 0 ? 0 : size - 1);
     } catch (...) {
         return false;
     }
