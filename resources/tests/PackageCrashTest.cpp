@@ -7,26 +7,22 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <random>
 #include <thread>
 
-#include "engine/base/Debug.h"
-#include "engine/lua/State.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/GameObject.h"
-#include "resources/AsyncHttpDownload.h"
-#include "resources/AsyncUnCompress.h"
 #include "resources/tests/UpdateTestSupport.h"
 
 using namespace updatetest;
+
+extern char** environ;
 
 namespace {
 
@@ -49,40 +45,19 @@ private:
     std::string m_path;
 };
 
-// The child's side: a fresh engine on the given folders, one component made by `make` with a
-// script callback that appends each text to `messages` (one line each), frames until the
-// component is gone. Never returns.
-[[noreturn]] void RunChild(const TempRoot& root, const std::string& messages,
-                           const std::function<engine::Behaviour*(engine::lua::LuaFunctionRef)>& make) {
-    engine::Engine::Reset();
-    engine::Debug::SetConsoleOutput(false);
-    engine::Engine::Initialize({root.packaged(), root.persistent(), ""});
-    int code = 3;
-    {
-        engine::lua::State lua;
-        lua.SetGlobal("messages", messages);
-        auto fn = lua.DoString(
-                         "return function(t) local f = io.open(messages, 'a') f:write(t, '\\n') f:close() end")
-                      .at(0)
-                      .AsFunction();
-        engine::Ref<engine::Behaviour> component = make(fn);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (component && std::chrono::steady_clock::now() < deadline) {
-            engine::Engine::Step(1.0 / 30.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (!component) code = 0;
-    }
-    ::_exit(code);
+// The killed process is a program of its own (zirvel-crash-child beside this one): a forked
+// copy of this test program could inherit locks that other threads held at the fork.
+std::string ChildProgram() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zirvel-crash-child").string();
 }
 
-pid_t Spawn(const std::function<void()>& child) {
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        child();
-        ::_exit(4);
-    }
+pid_t Spawn(std::vector<std::string> args) {
+    args.insert(args.begin(), ChildProgram());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
     return pid;
 }
 
@@ -147,15 +122,7 @@ TEST(PackageCrashTest, DownloadKilledAtRandomPointsResumesToTheSameFile) {
     const std::string result = root.persistent() + "/pkg.zip";
     const std::string partial = result + ".temp";
     auto child = [&](const std::string& messages) {
-        RunChild(root, messages, [&](engine::lua::LuaFunctionRef fn) -> engine::Behaviour* {
-            auto* d = engine::GameObject::Create("downloader")->AddComponent<zirvel::AsyncHttpDownload>();
-            d->m_downUrl = server.Url("/files");
-            d->m_downFileName = "pkg.zip";
-            d->m_md5 = md5;
-            d->m_downFileSize = size;
-            d->m_luaCallback = fn;
-            return d;
-        });
+        return Spawn({"download", root.path(), messages, server.Url("/files/pkg.zip"), md5, std::to_string(size)});
     };
 
     std::mt19937 rng(Seed());
@@ -169,17 +136,21 @@ TEST(PackageCrashTest, DownloadKilledAtRandomPointsResumesToTheSameFile) {
     std::vector<std::string> finalTexts;
     for (;;) {
         const std::string messages = root.path() + "/run" + std::to_string(runs++) + ".txt";
-        pid_t pid = Spawn([&] { child(messages); });
-        ASSERT_GT(pid, 0);
+        pid_t pid = child(messages);
+        ASSERT_GT(pid, 0) << ChildProgram();
         int status = 0;
         bool exited = false;
         if (kills < kKills) {
             const int64_t point = points[static_cast<size_t>(kills)];
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (FileSize(partial) < point && std::chrono::steady_clock::now() < deadline) {
+            while (FileSize(partial) < point) {
                 if (::waitpid(pid, &status, WNOHANG) == pid) {
                     exited = true;
                     break;
+                }
+                if (std::chrono::steady_clock::now() > deadline) {
+                    Kill(pid);
+                    FAIL() << "run " << runs << " made no progress";
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
@@ -218,9 +189,13 @@ TEST(PackageCrashTest, DownloadKilledAtRandomPointsResumesToTheSameFile) {
 
     std::vector<std::string> terminal = Terminal(finalTexts);
     ASSERT_EQ(terminal.size(), 1u);
-    EXPECT_EQ(terminal[0], "{\"state\":\"finish\",\"fpercent\":100,\"nstate\":30000,\"allLength\":4194304,"
-                           "\"nowLength\":4194304,\"errorCode\":0,\"errorMessage\":\"\"}")
-        << "a restart found the file already complete, or resumed it to the end";
+    // The last run resumed the file to its end, or found it complete (a kill after the last
+    // block) and only verified it.
+    const std::string resumed = "{\"state\":\"finish\",\"fpercent\":100,\"nstate\":30000,\"allLength\":4194304,"
+                                "\"nowLength\":4194304,\"errorCode\":0,\"errorMessage\":\"\"}";
+    const std::string verified = "{\"state\":\"finish\",\"fpercent\":0,\"nstate\":30000,\"allLength\":0,"
+                                 "\"nowLength\":0,\"errorCode\":0,\"errorMessage\":\"\"}";
+    EXPECT_TRUE(terminal[0] == resumed || terminal[0] == verified) << terminal[0];
     EXPECT_EQ(finalTexts.back(), terminal[0]);
     EXPECT_TRUE(SameBytes(ReadFile(result), content));
     EXPECT_EQ(FileSize(partial), -1);
@@ -255,15 +230,7 @@ TEST(PackageCrashTest, ExtractionKilledAtRandomPointsNeverLeavesATornFile) {
     }
     ASSERT_TRUE(WriteRawZip(root.persistent() + "/pkg.zip", entries));
 
-    auto child = [&](const std::string& messages) {
-        RunChild(root, messages, [&](engine::lua::LuaFunctionRef fn) -> engine::Behaviour* {
-            auto* u = engine::GameObject::Create("uncompressor")->AddComponent<zirvel::AsyncUnCompress>();
-            u->m_filePath = "pkg.zip";
-            u->m_outDirPath = "";
-            u->m_luaCallback = fn;
-            return u;
-        });
-    };
+    auto child = [&](const std::string& messages) { return Spawn({"extract", root.path(), messages}); };
     // What a loader would read: every entry's final name holds the old file, the new one, or
     // nothing; never a part.
     auto checkNoTornFile = [&](int run) {
@@ -292,8 +259,8 @@ TEST(PackageCrashTest, ExtractionKilledAtRandomPointsNeverLeavesATornFile) {
     std::vector<std::string> finalTexts;
     for (;;) {
         const std::string messages = root.path() + "/run" + std::to_string(runs++) + ".txt";
-        pid_t pid = Spawn([&] { child(messages); });
-        ASSERT_GT(pid, 0);
+        pid_t pid = child(messages);
+        ASSERT_GT(pid, 0) << ChildProgram();
         int status = 0;
         bool exited = false;
         if (kills < kKills) {
@@ -301,10 +268,14 @@ TEST(PackageCrashTest, ExtractionKilledAtRandomPointsNeverLeavesATornFile) {
             const int point = std::uniform_int_distribution<int>(0, kEntries - 60)(rng);
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             int seen = 0;
-            while (std::chrono::steady_clock::now() < deadline) {
+            for (;;) {
                 if (::waitpid(pid, &status, WNOHANG) == pid) {
                     exited = true;
                     break;
+                }
+                if (std::chrono::steady_clock::now() > deadline) {
+                    Kill(pid);
+                    FAIL() << "run " << runs << " made no progress";
                 }
                 std::vector<std::string> texts = Lines(messages);
                 if (!texts.empty() && texts.back().find("uncompressFileCount") != std::string::npos)
