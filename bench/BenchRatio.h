@@ -42,11 +42,11 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
         auto a = reporter.times.find(r.ours);
         auto b = reporter.times.find(r.baseline);
         if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0.0) {
-            std::printf("%s: not measured (target <= %.1f)\n", r.name.c_str(), r.target);
+            std::printf("%s: not measured (target <= %g)\n", r.name.c_str(), r.target);
             ++missing;
             continue;
         }
-        std::printf("%s: %.2f (target <= %.1f)\n", r.name.c_str(), a->second / b->second, r.target);
+        std::printf("%s: %.2f (target <= %g)\n", r.name.c_str(), a->second / b->second, r.target);
     }
     std::fflush(stdout);
     return missing == 0 ? 0 : 1;

@@ -20,6 +20,8 @@ function(zirvel_add_test_programs)
   file(GLOB_RECURSE test_files CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/*/tests/*.cpp ${CMAKE_SOURCE_DIR}/*/*/tests/*.cpp ${CMAKE_SOURCE_DIR}/*/*/*/tests/*.cpp)
   list(FILTER test_files EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/build/")
+  # Folders inside a tests/ folder hold helper programs that are built on their own.
+  list(FILTER test_files EXCLUDE REGEX "/tests/[^/]+/")
   set(dirs)
   foreach(f ${test_files})
     get_filename_component(d ${f} DIRECTORY)

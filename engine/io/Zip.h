@@ -19,6 +19,7 @@ namespace engine {
 struct ZipEntry {
     std::string name;          // UTF-8, "/" separated; folder entries end with "/"
     bool isFolder = false;
+    bool isLink = false;       // a symbolic link (Unix attributes); never followed or made
     uint64_t size = 0;         // uncompressed, as the archive states it
     uint64_t compressedSize = 0;
     uint32_t crc = 0;
