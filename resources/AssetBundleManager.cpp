@@ -146,7 +146,7 @@ std::string AssetBundleManager::GetHashABName(std::string_view path) {
 
 // The manager.
 
-std::string AssetBundleManager::ASSETBUNDLE_KEY{kDefaultBundleKey};
+std::string AssetBundleManager::ASSETBUNDLE_KEY;
 std::unordered_map<std::string, AssetBundleManager::LoadCount> AssetBundleManager::s_allLoadCounts;
 std::vector<AssetBundleManager::LoadCount*> AssetBundleManager::s_topLoadCounts;
 AssetBundleManager::LoadCount* AssetBundleManager::s_minLoadCountCanKeep = nullptr;
@@ -171,8 +171,7 @@ void EnsureRunReset() {
                                         AssetBundleManager::s_minLoadCountCanKeep = nullptr;
                                         AssetBundleManager::version = ResVersion{0, 0, 0, -1};
                                         AssetBundleManager::local_version = ResVersion{0, 0, 0, -1};
-                                        AssetBundleManager::ASSETBUNDLE_KEY =
-                                            std::string(AssetBundleManager::kDefaultBundleKey);
+                                        AssetBundleManager::ASSETBUNDLE_KEY.clear();
                                     }),
                                     true);
     (void)registered;
@@ -249,8 +248,8 @@ void AssetBundleManager::Init(std::function<void()> callback) {
         return;
     }
     SetDataPathForNames(engine::Application::dataPath());
-    ASSETBUNDLE_KEY = GameSettings::Current().GetString("ASSETBUNDLE_KEY", kDefaultBundleKey);
-    engine::AssetBundle::SetDecryptionKey(ASSETBUNDLE_KEY);
+    ASSETBUNDLE_KEY = GameSettings::Current().GetString("ASSETBUNDLE_KEY", "");
+    if (!ASSETBUNDLE_KEY.empty()) engine::AssetBundle::SetDecryptionKey(ASSETBUNDLE_KEY);
     LoadDepInfo();
 }
 

@@ -90,9 +90,9 @@ public:
     // the tests work on packed bundles unless told otherwise.
     static inline bool AB_MODE = true;
     // The bundle-decryption key of this run: the setting "ASSETBUNDLE_KEY" of settings.json (or
-    // its command-line override) when given, else the built-in default. Never logged.
+    // its command-line override). There is no built-in key: without the setting no key is given
+    // to the engine, and encrypted bundles do not open. Never logged.
     static std::string ASSETBUNDLE_KEY;
-    static constexpr std::string_view kDefaultBundleKey = "zirvelbundlekey0";
     static constexpr int32_t MAX_REQUEST = 1023;
     static inline int32_t KEEP_LOAD_COUNT = 50;
     // Requests per bundle file name, and the most-requested bundles.

@@ -736,7 +736,7 @@ TEST_F(AssetBundleManagerTest, EncryptedBundlesOpenWithTheKeyOfTheSettings) {
         {"key in settings.json", {{"ASSETBUNDLE_KEY", key}}, std::nullopt, true},
         {"key from the command line", {{"ASSETBUNDLE_KEY", "wrongwrongwrong0"}}, key, true},
         {"wrong key", {{"ASSETBUNDLE_KEY", "wrongwrongwrong0"}}, std::nullopt, false},
-        {"no key: the built-in one", nlohmann::json::object(), std::nullopt, false},
+        {"no key setting: no key at all", nlohmann::json::object(), std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
