@@ -6,6 +6,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
+#include "resources/ResourceManager.h"
 
 namespace zirvel {
 
@@ -50,6 +51,10 @@ void GameZirvel::Awake() {
     _stopwatchFrequency = static_cast<int64_t>(std::chrono::steady_clock::period::den /
                                                std::chrono::steady_clock::period::num);
     _clock = std::chrono::steady_clock::now();
+
+    // The immediate start (the root was made by the first request for it). So far only its
+    // first manager, the resource manager, is created here.
+    if (_bootImmediately && !resManager) resManager = new ResourceManager(gameObject(), useBundlesInEditor);
 }
 
 void GameZirvel::Update() {
@@ -62,6 +67,9 @@ void GameZirvel::OnDestroy() {
     // Only the registered root owns the console and the log; a duplicate that removed itself
     // must not switch them off for the rest of the run.
     if (_game.get() != this) return;
+    // The root owns the managers it created.
+    delete resManager;
+    resManager = nullptr;
     Console::Shutdown();
     GameDebug::Shutdown();
 }

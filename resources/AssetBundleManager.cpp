@@ -1,5 +1,22 @@
 #include "resources/AssetBundleManager.h"
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "core/GameDebug.h"
+#include "core/GameSettings.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/base/Files.h"
+#include "engine/base/Format.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Engine.h"
+#include "resources/AssetBundleDataReader.h"
+#include "resources/AssetBundleInfo.h"
+#include "resources/AssetBundleLoader.h"
+#include "resources/AssetBundlePathResolver.h"
+
 #include "engine/io/Digest.h"
 
 #include <cstring>
@@ -125,6 +142,482 @@ std::string AssetBundleManager::GetHashABName(std::string_view path) {
     engine::Digest::WriteHex(digest, n, name);
     std::memcpy(name + n * 2, ".ab", 3);
     return std::string(name, n * 2 + 3);
+}
+
+// The manager.
+
+std::string AssetBundleManager::ASSETBUNDLE_KEY{kDefaultBundleKey};
+std::unordered_map<std::string, AssetBundleManager::LoadCount> AssetBundleManager::s_allLoadCounts;
+std::vector<AssetBundleManager::LoadCount*> AssetBundleManager::s_topLoadCounts;
+AssetBundleManager::LoadCount* AssetBundleManager::s_minLoadCountCanKeep = nullptr;
+ResVersion AssetBundleManager::version{0, 0, 0, -1};
+ResVersion AssetBundleManager::local_version{0, 0, 0, -1};
+
+namespace {
+
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// The class-wide state belongs to one run of the application.
+void EnsureRunReset() {
+    static const bool registered = (engine::Engine::AddResetHandler([] {
+                                        AssetBundleManager::s_allLoadCounts.clear();
+                                        AssetBundleManager::s_topLoadCounts.clear();
+                                        AssetBundleManager::s_minLoadCountCanKeep = nullptr;
+                                        AssetBundleManager::version = ResVersion{0, 0, 0, -1};
+                                        AssetBundleManager::local_version = ResVersion{0, 0, 0, -1};
+                                        AssetBundleManager::ASSETBUNDLE_KEY =
+                                            std::string(AssetBundleManager::kDefaultBundleKey);
+                                    }),
+                                    true);
+    (void)registered;
+}
+
+}  // namespace
+
+AssetBundleManager::AssetBundleManager() { EnsureRunReset(); }
+
+AssetBundleManager::~AssetBundleManager() = default;
+
+AssetBundlePathResolver& AssetBundleManager::pathResolver() { return AssetBundlePathResolver::getInstance(); }
+
+void AssetBundleManager::OnDestroy() { RemoveAll(); }
+
+// Initialisation.
+
+void AssetBundleManager::Init(std::function<void()> callback) {
+    _initCallback = std::move(callback);
+    if (!AB_MODE) {
+        InitComplete();
+        return;
+    }
+    SetDataPathForNames(engine::Application::dataPath());
+    ASSETBUNDLE_KEY = GameSettings::Current().GetString("ASSETBUNDLE_KEY", kDefaultBundleKey);
+    engine::AssetBundle::SetDecryptionKey(ASSETBUNDLE_KEY);
+    LoadDepInfo();
+}
+
+void AssetBundleManager::LoadDepInfo() {
+    AssetBundlePathResolver& resolver = pathResolver();
+    const std::string depName(resolver.DependFileName());
+    const std::string cachePath = engine::Format("{0}/{1}", resolver.BundleCacheDir(), depName);
+    if (engine::FileUtil::FileExists(cachePath)) {
+        std::ifstream in(cachePath, std::ios::binary);
+        Init(in, nullptr);
+        InitComplete();
+        return;
+    }
+    const std::string packagedPath = resolver.GetBundleSourceFile(depName);
+    std::optional<std::vector<uint8_t>> bytes = engine::FileUtil::ReadBytes(packagedPath);
+    if (!bytes) {
+        GameDebug::LogError("cannot read " + packagedPath + ": " + engine::FileUtil::LastError());
+        GameDebug::LogError(engine::Format("{0} not exist!", packagedPath));
+        GameDebug::LogError(engine::Format("{0} not exist!", cachePath));
+        InitComplete();
+        return;
+    }
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
+    BundleIndexReadResult result = ReadBundleIndex(in);
+    const bool complete = result.reader && result.ok;
+    if (result.reader) {
+        if (!result.ok) GameDebug::LogError("bundle index " + packagedPath + ": " + result.error);
+        SetReader(std::move(result.reader));
+    }
+    // Only an index that read completely becomes the cached copy: the cached copy wins at every
+    // later start, so a bad one would hide the packaged index for good.
+    if (complete) {
+        if (!resolver.EnsureBundleCacheDir() || !engine::FileUtil::WriteBytesAtomic(cachePath, *bytes)) {
+            GameDebug::LogError("cannot write " + cachePath + ": " + engine::FileUtil::LastError());
+        }
+    }
+    InitComplete();
+}
+
+void AssetBundleManager::Init(std::istream& stream, std::function<void()> callback) {
+    BundleIndexReadResult result = ReadBundleIndex(stream);
+    if (result.reader) {
+        if (!result.ok) GameDebug::LogError("bundle index: " + result.error);
+        SetReader(std::move(result.reader));
+    }
+    if (callback) callback();
+}
+
+void AssetBundleManager::SetReader(std::unique_ptr<AssetBundleDataReader> reader) {
+    // Loaders and records of the old index point into it until the next restart.
+    if (_depInfoReader) m_retiredReaders.push_back(std::move(_depInfoReader));
+    _depInfoReader = std::move(reader);
+}
+
+void AssetBundleManager::InitComplete() {
+    if (!_initCallback) return;
+    std::function<void()> callback = std::move(_initCallback);
+    _initCallback = nullptr;
+    callback();
+}
+
+std::unique_ptr<AssetBundleDataReader> AssetBundleManager::ReadDepFile(std::istream& stream) {
+    BundleIndexReadResult result = ReadBundleIndex(stream);
+    if (!result.reader) return nullptr;
+    if (!result.ok) {
+        GameDebug::LogError("bundle index: " + result.error);
+        return nullptr;
+    }
+    return std::move(result.reader);
+}
+
+std::vector<AssetBundleShortData> AssetBundleManager::GetChangeList(const AssetBundleDataReader* localReader,
+                                                                    const AssetBundleDataReader* newReader) {
+    std::vector<AssetBundleShortData> out;
+    if (!newReader) return out;
+    for (const AssetBundleData& record : newReader->infoMap()) {
+        const AssetBundleData* local = localReader ? localReader->GetAssetBundleInfo(record.fullName) : nullptr;
+        if (!local || local->hash != record.hash) out.push_back(record.ToShort());
+    }
+    return out;
+}
+
+// Requests.
+
+LoaderPtr AssetBundleManager::CreateLoader() { return std::make_shared<MobileAssetBundleLoader>(); }
+
+LoaderPtr AssetBundleManager::CreateLoader(std::string abFileName, std::string_view oriName) {
+    if (auto it = _loaderCache.find(abFileName); it != _loaderCache.end()) {
+        LoaderPtr loader = it->second;
+        UpdateLoadCount(abFileName);
+        return loader;
+    }
+    AssetBundleData* data = nullptr;
+    if (AB_MODE && _depInfoReader) {
+        data = _depInfoReader->GetAssetBundleInfo(abFileName);
+        if (!data && !oriName.empty()) data = _depInfoReader->GetAssetBundleInfoByShortName(LowerAscii(oriName));
+    }
+    if (!data) {
+        if (enableLog) {
+            GameDebug::LogError("missing assetbundle: " + abFileName + "   oriName: " + std::string(oriName));
+        }
+        auto miss = std::make_shared<MissAssetBundleLoader>();
+        miss->bundleName = std::move(abFileName);
+        miss->bundleManager = this;
+        return miss;
+    }
+    // One loader per bundle: a bundle reached by a short name and later as a dependency (by its
+    // full name) shares the loader.
+    std::string fullName(data->fullName);
+    LoaderPtr loader;
+    if (auto it = _loaderCache.find(fullName); it != _loaderCache.end()) {
+        loader = it->second;
+    } else {
+        loader = CreateLoader();
+        loader->bundleManager = this;
+        loader->bundleData = data;
+        loader->bundleName = fullName;
+        _loaderCache.emplace(fullName, loader);
+    }
+    if (abFileName != fullName) _loaderCache.emplace(abFileName, loader);
+    UpdateLoadCount(abFileName);
+    return loader;
+}
+
+LoaderPtr AssetBundleManager::Load(std::string_view path, LoadAssetCompleteHandler handler) {
+    return Load(path, 0, std::move(handler));
+}
+
+LoaderPtr AssetBundleManager::Load(std::string_view path, int32_t priority, LoadAssetCompleteHandler handler) {
+    LoaderPtr loader = AB_MODE ? CreateLoader(GetHashABName(path), path) : CreateLoader(std::string(path), {});
+    if (priority != loader->prority()) loader->set_prority(priority);
+    if (handler) loader->onComplete.push_back(std::move(handler));
+    _isCurrentLoading = true;
+    _nonCompleteLoaderSet.insert(loader);
+    _thisTimeLoaderSet.insert(loader);
+    return loader;
+}
+
+LoaderPtr AssetBundleManager::LoadSync(std::string_view path, int32_t priority) {
+    LoaderPtr loader = AB_MODE ? CreateLoader(GetHashABName(path), path) : CreateLoader(std::string(path), {});
+    if (priority != loader->prority()) loader->set_prority(priority);
+    loader->Start(true);
+    return loader;
+}
+
+// The per-frame work of a batch.
+
+void AssetBundleManager::Update() {
+    if (!_isCurrentLoading) return;
+    CheckNewLoaders();
+    CheckQueue();
+}
+
+void AssetBundleManager::CheckNewLoaders() {
+    if (_nonCompleteLoaderSet.empty()) return;
+    auto* loaders = BundleSystem::ListPool<LoaderPtr>::Get();
+    loaders->assign(_nonCompleteLoaderSet.begin(), _nonCompleteLoaderSet.end());
+    _nonCompleteLoaderSet.clear();
+    for (const LoaderPtr& loader : *loaders) _currentLoadQueue.insert(loader);
+    _progress = AssetBundleLoadProgress{};
+    _progress.total = static_cast<int32_t>(_currentLoadQueue.size());
+    const uint32_t generation = m_generation;
+    for (const LoaderPtr& loader : *loaders) {
+        if (generation != m_generation) break;  // a handler restarted the bundle system
+        loader->Start(false);
+    }
+    BundleSystem::ListPool<LoaderPtr>::Release(loaders);
+}
+
+void AssetBundleManager::CheckQueue() {
+    if (_requestRemain <= 0 || _requestQueue.empty()) return;
+    std::sort(_requestQueue.begin(), _requestQueue.end(),
+              [](const LoaderPtr& a, const LoaderPtr& b) { return a->CompareTo(*b) < 0; });
+    // Loaders that open and fail at once may queue their dependants meanwhile; they are
+    // appended and taken in this same pass while slots last.
+    const uint32_t generation = m_generation;
+    size_t taken = 0;
+    while (_requestRemain > 0 && taken < _requestQueue.size()) {
+        LoaderPtr loader = _requestQueue[taken++];
+        loader->m_inRequestQueue = false;
+        LoadBundle(loader.get(), false);
+        if (generation != m_generation) return;
+    }
+    _requestQueue.erase(_requestQueue.begin(), _requestQueue.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+void AssetBundleManager::Enqueue(AssetBundleLoader* loader) {
+    if (!loader || loader->m_inRequestQueue) return;
+    if (_requestRemain < 0) _requestRemain = 0;
+    loader->m_inRequestQueue = true;
+    _requestQueue.push_back(loader->shared_from_this());
+}
+
+void AssetBundleManager::LoadBundle(AssetBundleLoader* loader, bool sync) {
+    if (!loader || loader->isComplete() || loader->m_holdsSlot) return;
+    // The slot is taken before the open, so that a synchronous open gives it back in its
+    // completion.
+    --_requestRemain;
+    loader->m_holdsSlot = true;
+    loader->LoadBundle(sync);
+}
+
+void AssetBundleManager::LoadComplete(AssetBundleLoader* loader) {
+    if (!loader) return;
+    LoaderPtr held = loader->shared_from_this();
+    // Only a loader that took a slot gives one back.
+    if (loader->m_holdsSlot) {
+        loader->m_holdsSlot = false;
+        ++_requestRemain;
+    }
+    _currentLoadQueue.erase(held);
+    if (onProgress) {
+        _progress.loader = loader;
+        _progress.complete = _progress.total - static_cast<int32_t>(_currentLoadQueue.size());
+        onProgress(_progress);
+    }
+    if (_currentLoadQueue.empty() && _nonCompleteLoaderSet.empty()) {
+        _isCurrentLoading = false;
+        const float now = engine::Time::time();
+        for (const LoaderPtr& l : _thisTimeLoaderSet) {
+            if (l->bundleInfo && l->bundleInfo->isReady()) l->bundleInfo->set_readyTime(now);
+        }
+        _thisTimeLoaderSet.clear();
+    }
+}
+
+void AssetBundleManager::LoadError(AssetBundleLoader* loader) {
+    if (!loader) return;
+    if (enableLog) {
+        GameDebug::LogWarning("Cant load AB : " + loader->bundleName + " type: " + std::string(loader->className()));
+    }
+    LoadComplete(loader);
+}
+
+// Records.
+
+AssetBundleInfo* AssetBundleManager::CreateBundleInfo(AssetBundleLoader* loader, AssetBundleInfo* record,
+                                                      engine::AssetBundle* bundle, double loadTime) {
+    std::unique_ptr<AssetBundleInfo> owned(record ? record : new AssetBundleInfo());
+    record = owned.get();
+    record->bundleName = LowerAscii(loader->bundleName);
+    record->set_loaderName(loader->bundleName);
+    record->data = loader->bundleData;
+    record->SetBundle(bundle, loadTime);
+    if (auto it = _loadedAssetBundle.find(std::string_view(record->bundleName)); it != _loadedAssetBundle.end()) {
+        // The replaced record is disposed, so its dependencies and loader hear of it.
+        std::unique_ptr<AssetBundleInfo> old = std::move(it->second);
+        _loadedAssetBundle.erase(it);
+        old->Dispose();
+    }
+    _loadedAssetBundle.insert_or_assign(std::string_view(record->bundleName), std::move(owned));
+    return record;
+}
+
+void AssetBundleManager::RemoveBundleInfo(AssetBundleInfo* record) {
+    if (!record) return;
+    auto it = _loadedAssetBundle.find(std::string_view(record->bundleName));
+    if (it == _loadedAssetBundle.end() || it->second.get() != record) {
+        record->Dispose();
+        return;
+    }
+    std::unique_ptr<AssetBundleInfo> owned = std::move(it->second);
+    _loadedAssetBundle.erase(it);
+    owned->Dispose();
+}
+
+std::vector<AssetBundleInfo*> AssetBundleManager::LoadedBundles() const {
+    std::vector<AssetBundleInfo*> out;
+    out.reserve(_loadedAssetBundle.size());
+    for (const auto& [name, record] : _loadedAssetBundle) out.push_back(record.get());
+    return out;
+}
+
+AssetBundleLoader* AssetBundleManager::FindLoader(std::string_view name) const {
+    auto it = _loaderCache.find(std::string(name));
+    return it == _loaderCache.end() ? nullptr : it->second.get();
+}
+
+AssetBundleInfo* AssetBundleManager::GetBundleInfo(std::string_view key) const {
+    const std::string name = LowerAscii(GetHashABName(key));
+    auto it = _loadedAssetBundle.find(std::string_view(name));
+    return it == _loadedAssetBundle.end() ? nullptr : it->second.get();
+}
+
+void AssetBundleManager::RemoveBundle(std::string_view key) {
+    if (AssetBundleInfo* record = GetBundleInfo(key)) RemoveBundleInfo(record);
+}
+
+bool AssetBundleManager::IsAssetbundleLoading(AssetBundleInfo* record) const {
+    if (!record) return false;
+    // Every bundle has one loader, so "a queued loader of this bundle's name" is this loader.
+    auto it = _loaderCache.find(record->loaderName());
+    if (it == _loaderCache.end()) return false;
+    const LoaderPtr& loader = it->second;
+    if (LowerAscii(loader->bundleName) == record->bundleName &&
+        (loader->m_inRequestQueue || _currentLoadQueue.contains(loader))) {
+        return true;
+    }
+    if (loader->IsLoadAsDepend()) {
+        if (enableLog) GameDebug::LogError("作为依赖项加载中");
+        return true;
+    }
+    return false;
+}
+
+// Sweeps and restart.
+
+void AssetBundleManager::UnloadUnusedBundle(bool force) {
+    auto* names = BundleSystem::ListPool<std::string_view>::Get();
+    names->reserve(_loadedAssetBundle.size());
+    for (const auto& [name, record] : _loadedAssetBundle) names->push_back(name);
+    int unloaded = 0;
+    // A removed record's name is not visited again, and removing one record never removes
+    // another, so the views of the names still ahead stay valid.
+    for (size_t i = 0; i < names->size(); ++i) {
+        if (_isCurrentLoading && !force) break;
+        auto it = _loadedAssetBundle.find((*names)[i]);
+        if (it == _loadedAssetBundle.end()) continue;
+        AssetBundleInfo* record = it->second.get();
+        if (!record->isUnused(force) || IsAssetbundleLoading(record)) continue;
+        if (enableLog) {
+            GameDebug::LogWarningFormat("---> 强制卸载AB包: {0}",
+                                        record->data ? std::string(record->data->debugName) : record->bundleName);
+        }
+        RemoveBundleInfo(record);
+        ++unloaded;
+    }
+    BundleSystem::ListPool<std::string_view>::Release(names);
+    GameDebug::LogWarningFormat("是否强制清理: {0} =====>> 本次卸载数量: {1}, 剩余AB包数量: {2}", force, unloaded,
+                                static_cast<int64_t>(_loadedAssetBundle.size()));
+}
+
+void AssetBundleManager::RemoveAll() {
+    ++m_generation;
+    StopAllCoroutines();
+    for (const LoaderPtr& l : _requestQueue) l->m_inRequestQueue = false;
+    _requestQueue.clear();
+    _currentLoadQueue.clear();
+    // Every record first, then the storage: disposing releases the records it depends on.
+    for (auto& [name, record] : _loadedAssetBundle) record->Dispose();
+    _loadedAssetBundle.clear();
+    for (auto& [name, loader] : _loaderCache) {
+        loader->Clear();
+        loader->m_holdsSlot = false;
+    }
+    _loaderCache.clear();
+    m_retiredReaders.clear();
+    s_allLoadCounts.clear();
+    s_topLoadCounts.clear();
+    s_minLoadCountCanKeep = nullptr;
+    // Nothing of the old batch is left to complete: a restart in the middle of a load starts
+    // idle with the whole budget.
+    _nonCompleteLoaderSet.clear();
+    _thisTimeLoaderSet.clear();
+    _isCurrentLoading = false;
+    _requestRemain = MAX_REQUEST;
+}
+
+// Index lookups.
+
+bool AssetBundleManager::CheckBundleFileExist(std::string_view path) const {
+    return _depInfoReader && _depInfoReader->GetAssetBundleInfo(GetHashABName(path)) != nullptr;
+}
+
+std::optional<std::string> AssetBundleManager::GetAssetBundleFullName(std::string_view shortFileName) const {
+    if (!_depInfoReader) return std::nullopt;
+    std::optional<std::string_view> full = _depInfoReader->GetFullName(shortFileName);
+    if (!full) return std::nullopt;
+    return std::string(*full);
+}
+
+std::string AssetBundleManager::DumpLoadingQueue() const {
+    std::string out = "Current Loading Queue : \n";
+    for (const LoaderPtr& loader : _currentLoadQueue) {
+        out += loader->bundleName;
+        out += "; ";
+        out += LoadStateName(loader->state);
+        out += ',';
+    }
+    return out;
+}
+
+// Request statistics.
+
+AssetBundleManager::LoadCount* AssetBundleManager::FindSmallestLoadCount() {
+    LoadCount* smallest = nullptr;
+    for (LoadCount* c : s_topLoadCounts) {
+        if (!smallest || c->count < smallest->count) smallest = c;
+    }
+    return smallest;
+}
+
+void AssetBundleManager::UpdateLoadCount(const std::string& name) {
+    auto [it, added] = s_allLoadCounts.try_emplace(name);
+    LoadCount* entry = &it->second;
+    if (added) entry->key = name;
+    ++entry->count;
+    auto listed = [entry] { return std::find(s_topLoadCounts.begin(), s_topLoadCounts.end(), entry) != s_topLoadCounts.end(); };
+    if (!s_minLoadCountCanKeep) {
+        s_minLoadCountCanKeep = entry;
+        if (!listed()) s_topLoadCounts.push_back(entry);
+    } else if (entry == s_minLoadCountCanKeep) {
+        s_minLoadCountCanKeep = FindSmallestLoadCount();
+    } else if (static_cast<int32_t>(s_topLoadCounts.size()) < KEEP_LOAD_COUNT) {
+        if (!listed()) s_topLoadCounts.push_back(entry);
+        if (entry->count < s_minLoadCountCanKeep->count) s_minLoadCountCanKeep = entry;
+    } else if (entry->count > s_minLoadCountCanKeep->count) {
+        if (!listed()) {
+            std::erase(s_topLoadCounts, s_minLoadCountCanKeep);
+            s_topLoadCounts.push_back(entry);
+        }
+        s_minLoadCountCanKeep = FindSmallestLoadCount();
+    }
+}
+
+bool AssetBundleManager::CanKeepLoad(std::string_view name) {
+    auto it = s_allLoadCounts.find(std::string(name));
+    if (it == s_allLoadCounts.end() || !s_minLoadCountCanKeep) return true;
+    return it->second.count >= s_minLoadCountCanKeep->count;
 }
 
 }  // namespace zirvel

@@ -7,6 +7,8 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
+#include "resources/AssetBundleManager.h"
+#include "resources/ResourceManager.h"
 #include "testkit/GameHarness.h"
 
 using engine::GameObject;
@@ -31,7 +33,10 @@ TEST(GameZirvelTest, FirstRequestDuringPlayCreatesTheRoot) {
     EXPECT_EQ(root->gameObject()->scene(), engine::SceneManager::persistentScene());
     EXPECT_EQ(engine::Screen::sleepTimeout(), 60);
     EXPECT_EQ(engine::Application::targetFrameRate(), 30);
-    EXPECT_EQ(root->resManager, nullptr);
+    // The immediate start creates the resource manager with its bundle manager on the root.
+    ASSERT_NE(root->resManager, nullptr);
+    EXPECT_EQ(root->resManager->assetBundleManager(), root->gameObject()->GetComponent<zirvel::AssetBundleManager>());
+    EXPECT_NE(root->resManager->assetBundleManager(), nullptr);
     EXPECT_FALSE(root->useBundlesInEditor);
     // Only one root object however often it is asked for.
     EXPECT_EQ(GameObject::Find("GameZirvel"), root->gameObject());

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// A piece of work that finishes in a later frame (scene loads and unloads; bundle and asset
+// Work that finishes in a later frame (scene loads and unloads; bundle and asset
 // loads build on it). The code running the operation reports progress and completion; callers
 // poll it, co_await it from a routine, or add completion handlers. Shared between the caller
 // and the engine, so it stays valid for as long as anyone holds it.

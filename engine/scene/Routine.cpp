@@ -18,18 +18,24 @@ std::vector<FrameEntry> g_nextFrameQueue;
 
 namespace {
 
-// Frames up to 1 KiB come from per-size slabs (16-byte steps); larger ones from the heap.
-// Free blocks are poisoned for AddressSanitizer, so a use of a destroyed frame is still caught.
+// Frames up to 1 KiB come from per-size slabs (8-byte steps); larger ones from the heap. A
+// frame's size is a multiple of its alignment, so blocks laid end to end from a 64-byte aligned
+// slab are aligned enough: a size that is a multiple of 16 gives 16-aligned blocks, any other
+// size belongs to a frame that needs no more than 8.
+// A freed frame is quarantined for two routine phases before its memory is used again: the
+// next-frame queues hold bare frame addresses, and a frame freed while queued must still read
+// as dead (its promise's generation is 0) until every queue that may name it was processed.
+// Free memory is poisoned for AddressSanitizer, except that one word during quarantine.
 class FramePool {
 public:
-    static constexpr std::size_t kStep = 16;
-    static constexpr std::size_t kClasses = 64;
+    static constexpr std::size_t kStep = 8;
+    static constexpr std::size_t kClasses = 128;
     static constexpr std::size_t kSlabBytes = 64 * 1024;
     static constexpr std::align_val_t kAlign{64};
 
     void* Allocate(std::size_t size) {
-        std::size_t c = (size + kStep - 1) / kStep;
-        if (c == 0 || c > kClasses) return ::operator new(size);
+        std::size_t c = ClassOf(size);
+        if (c == 0) return ::operator new(size);
         SizeClass& k = m_classes[c - 1];
         const std::size_t block = c * kStep;
         ++k.live;
@@ -55,9 +61,68 @@ public:
         return p;
     }
 
-    void Free(void* p, std::size_t size) noexcept {
+    // `slotWord` is the frame's slot, left readable (and kDeadSlot) during quarantine.
+    void Free(void* p, std::size_t size, uint32_t* slotWord) noexcept {
+        std::size_t c = ClassOf(size);
+        ASAN_POISON_MEMORY_REGION(p, c ? c * kStep : size);
+        ASAN_UNPOISON_MEMORY_REGION(slotWord, sizeof(uint32_t));
+        *slotWord = kDeadSlot;
+        m_quarantine[m_current].push_back({p, size});
+    }
+
+    // A routine phase ended: frames freed before the previous one can be reused.
+    void AdvanceEpoch() noexcept {
+        int older = 1 - m_current;
+        ReleaseAll(m_quarantine[older]);
+        m_current = older;
+    }
+
+    // No queue names any frame any more (engine reset).
+    void ReleaseQuarantine() noexcept {
+        ReleaseAll(m_quarantine[0]);
+        ReleaseAll(m_quarantine[1]);
+    }
+
+    ~FramePool() {
+        ReleaseQuarantine();
+        for (SizeClass& k : m_classes) {
+            for (char* slab : k.slabs) {
+                ASAN_UNPOISON_MEMORY_REGION(slab, kSlabBytes);
+                ::operator delete(slab, kAlign);
+            }
+        }
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    struct Freed {
+        void* p;
+        std::size_t size;
+    };
+    struct SizeClass {
+        Block* free = nullptr;
+        std::vector<char*> slabs;
+        std::size_t slab = 0;
+        std::size_t offset = 0;
+        std::size_t live = 0;  // handed out and not yet out of quarantine
+    };
+
+    static std::size_t ClassOf(std::size_t size) {
         std::size_t c = (size + kStep - 1) / kStep;
-        if (c == 0 || c > kClasses) {
+        return c > kClasses ? 0 : c;
+    }
+
+    void ReleaseAll(std::vector<Freed>& list) noexcept {
+        for (const Freed& f : list) Release(f.p, f.size);
+        list.clear();
+    }
+
+    void Release(void* p, std::size_t size) noexcept {
+        std::size_t c = ClassOf(size);
+        if (c == 0) {
+            ASAN_UNPOISON_MEMORY_REGION(p, size);
             ::operator delete(p, size);
             return;
         }
@@ -78,27 +143,9 @@ public:
         k.free = b;
     }
 
-    ~FramePool() {
-        for (SizeClass& k : m_classes) {
-            for (char* slab : k.slabs) {
-                ASAN_UNPOISON_MEMORY_REGION(slab, kSlabBytes);
-                ::operator delete(slab, kAlign);
-            }
-        }
-    }
-
-private:
-    struct Block {
-        Block* next;
-    };
-    struct SizeClass {
-        Block* free = nullptr;
-        std::vector<char*> slabs;
-        std::size_t slab = 0;
-        std::size_t offset = 0;
-        std::size_t live = 0;
-    };
     SizeClass m_classes[kClasses];
+    std::vector<Freed> m_quarantine[2];
+    int m_current = 0;
 };
 
 FramePool& Pool() {
@@ -109,7 +156,11 @@ FramePool& Pool() {
 }  // namespace
 
 void* AllocateRoutineFrame(std::size_t size) { return Pool().Allocate(size); }
-void FreeRoutineFrame(void* frame, std::size_t size) noexcept { Pool().Free(frame, size); }
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    // The frame starts at the block, so its promise is found from the block's address.
+    Routine::promise_type& p = Routine::Handle::from_address(frame).promise();
+    Pool().Free(frame, size, &p.slot);
+}
 
 namespace {
 struct Running {
@@ -183,10 +234,13 @@ void ResumeFrames(std::vector<FrameEntry>& due) {
     const FrameEntry* entries = due.data();
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(entries[i + kAhead].frame);
-        FrameEntry e = entries[i];
-        if (g.gens[e.index] == e.gen) ResumeSlot(e.index, std::coroutine_handle<>::from_address(e.frame));
+        Routine::Handle h = Routine::Handle::from_address(entries[i].frame);
+        const Routine::promise_type& p = h.promise();
+        // A dead slot: the routine was stopped while it waited (its frame is quarantined).
+        if (p.slot != kDeadSlot) ResumeSlot(p.slot, h);
     }
     due.clear();
+    Pool().AdvanceEpoch();
 }
 
 void ResumeAll(std::vector<WaitEntry>& due) {
@@ -230,7 +284,6 @@ Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
     host->m_routines.push_back(index);
     Routine::promise_type& p = c.root.promise();
     p.slot = index;
-    p.gen = gen;
     ++g.live;
     Resume(index);
     return Coroutine(index, gen);
@@ -264,6 +317,7 @@ void RoutineScheduler::Free(uint32_t index) {
     c.predicate = nullptr;
     c.operation = nullptr;
     c.childFailure = nullptr;
+    c.parents.clear();
     h = HotSlot{};
     g.gens[index] = 0;
     g.freeList.push_back(index);
@@ -381,45 +435,47 @@ void RoutineScheduler::Reset() {
     g = SchedulerState{};
     g.nextGen = gen;
     g_nextFrameQueue.clear();
+    Pool().ReleaseQuarantine();
 }
 
 // Awaiter side.
 
 namespace {
-void Poll(uint32_t slot, uint32_t gen, WaitKind kind) {
+void Poll(uint32_t slot, WaitKind kind) {
     g.hot[slot].wait = kind;
-    g.polled.push_back({slot, gen, g.frame});
+    g.polled.push_back({slot, g.gens[slot], g.frame});
 }
 }  // namespace
 
-void RoutineWaits::EndOfFrame(uint32_t slot, uint32_t gen) {
+void RoutineWaits::EndOfFrame(uint32_t slot) {
     g.hot[slot].wait = WaitKind::EndOfFrame;
-    g.endOfFrame.push_back({slot, gen});
+    g.endOfFrame.push_back({slot, g.gens[slot]});
 }
 
-void RoutineWaits::FixedUpdate(uint32_t slot, uint32_t gen) {
+void RoutineWaits::FixedUpdate(uint32_t slot) {
     g.hot[slot].wait = WaitKind::FixedUpdate;
-    g.fixed.push_back({slot, gen});
+    g.fixed.push_back({slot, g.gens[slot]});
 }
 
-void RoutineWaits::Seconds(uint32_t slot, uint32_t gen, float seconds, bool realtime) {
+void RoutineWaits::Seconds(uint32_t slot, float seconds, bool realtime) {
     g.cold[slot].target = (realtime ? Time::realtimeSinceStartupAsDouble() : Time::timeAsDouble()) + seconds;
-    Poll(slot, gen, realtime ? WaitKind::RealSeconds : WaitKind::Seconds);
+    Poll(slot, realtime ? WaitKind::RealSeconds : WaitKind::Seconds);
 }
 
-void RoutineWaits::Predicate(uint32_t slot, uint32_t gen, const std::function<bool()>* pred, bool until) {
+void RoutineWaits::Predicate(uint32_t slot, const std::function<bool()>* pred, bool until) {
     g.cold[slot].predicate = pred;
-    Poll(slot, gen, until ? WaitKind::Until : WaitKind::While);
+    Poll(slot, until ? WaitKind::Until : WaitKind::While);
 }
 
-void RoutineWaits::Operation(uint32_t slot, uint32_t gen, AsyncOperation* op) {
+void RoutineWaits::Operation(uint32_t slot, AsyncOperation* op) {
     g.cold[slot].operation = op;
-    Poll(slot, gen, WaitKind::Operation);
+    Poll(slot, WaitKind::Operation);
 }
 
 bool RoutineWaits::OperationDone(const AsyncOperation* op) { return op->isDone(); }
 
-bool RoutineWaits::Routine(uint32_t slot, uint32_t gen, Coroutine target) {
+bool RoutineWaits::Routine(uint32_t slot, Coroutine target) {
+    const uint32_t gen = g.gens[slot];
     if (target.m_index == slot && target.m_gen == gen) {
         Debug::LogError("A routine cannot wait for itself to end.");
         return false;
@@ -434,13 +490,26 @@ bool RoutineWaits::IsRunning(Coroutine target) { return RoutineScheduler::IsRunn
 
 void RoutineWaits::SetCurrent(uint32_t slot, std::coroutine_handle<> frame) { g.hot[slot].current = frame; }
 
-std::coroutine_handle<> RoutineWaits::Final(uint32_t slot, std::coroutine_handle<> parent) {
-    if (parent) {
+std::coroutine_handle<> RoutineWaits::Final(uint32_t slot) {
+    std::vector<std::coroutine_handle<>>& parents = g.cold[slot].parents;
+    if (!parents.empty()) {
+        std::coroutine_handle<> parent = parents.back();
+        parents.pop_back();
         g.hot[slot].current = parent;
         return parent;
     }
     Finished(slot);
     return std::noop_coroutine();
+}
+
+void RoutineWaits::EnterChild(uint32_t slot, std::coroutine_handle<> parent, std::coroutine_handle<> child) {
+    g.cold[slot].parents.push_back(parent);
+    g.hot[slot].current = child;
+}
+
+void RoutineWaits::Failed(uint32_t slot) {
+    if (!g.cold[slot].parents.empty()) KeepChildFailure(slot, std::current_exception());
+    else LogEscaped();
 }
 
 void RoutineWaits::Finished(uint32_t slot) {

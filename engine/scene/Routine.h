@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -102,17 +103,18 @@ struct WaitEntry {
     uint32_t gen;
 };
 
+inline constexpr uint32_t kDeadSlot = 0xFFFFFFFFu;
+
 // Storage of routine frames: size classes carved from slabs in address order, so that routines
 // started together sit together in memory and a frame's resume touches few cache lines.
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
 
-// A routine waiting for the next frame, with the frame to resume (the hot path of the frame
-// loop: the resume loop reads entries in order and can fetch frames ahead).
+// A routine waiting for the next frame: the frame to resume (the hot path of the frame loop:
+// the resume loop reads entries in order and fetches frames ahead; a frame freed meanwhile
+// reads as dead, see the frame pool).
 struct FrameEntry {
     void* frame;
-    uint32_t index;
-    uint32_t gen;
 };
 
 // Routines waiting for the next frame; the NextFrame awaiter appends to it inline.
@@ -121,19 +123,24 @@ extern std::vector<FrameEntry> g_nextFrameQueue;
 
 // The scheduler side that the awaiters call (Routine.cpp).
 struct RoutineWaits {
-    static void EndOfFrame(uint32_t slot, uint32_t gen);
-    static void FixedUpdate(uint32_t slot, uint32_t gen);
-    static void Seconds(uint32_t slot, uint32_t gen, float seconds, bool realtime);
-    static void Predicate(uint32_t slot, uint32_t gen, const std::function<bool()>* pred, bool until);
-    static void Operation(uint32_t slot, uint32_t gen, AsyncOperation* op);
+    static void EndOfFrame(uint32_t slot);
+    static void FixedUpdate(uint32_t slot);
+    static void Seconds(uint32_t slot, float seconds, bool realtime);
+    static void Predicate(uint32_t slot, const std::function<bool()>* pred, bool until);
+    static void Operation(uint32_t slot, AsyncOperation* op);
     static bool OperationDone(const AsyncOperation* op);
     // False when the target has ended (or is the waiting routine itself: refused with an error).
-    static bool Routine(uint32_t slot, uint32_t gen, Coroutine target);
+    static bool Routine(uint32_t slot, Coroutine target);
     static bool IsRunning(Coroutine target);
     static void SetCurrent(uint32_t slot, std::coroutine_handle<> frame);
     static void Finished(uint32_t slot);
-    // A routine returned: its parent goes on, or the top routine is done.
-    static std::coroutine_handle<> Final(uint32_t slot, std::coroutine_handle<> parent);
+    // A routine returned: the routine that awaited it goes on, or the top routine is done.
+    static std::coroutine_handle<> Final(uint32_t slot);
+    // A routine awaits a child routine: the child runs as part of it from now on.
+    static void EnterChild(uint32_t slot, std::coroutine_handle<> parent, std::coroutine_handle<> child);
+    // An exception escaped a routine: a child's goes to its parent's co_await, a top
+    // routine's is logged. Call inside the handler.
+    static void Failed(uint32_t slot);
     static void LogEscaped();
     // At most one at a time per routine: the parent takes it as soon as the child returns.
     static void KeepChildFailure(uint32_t slot, std::exception_ptr failure);
@@ -212,44 +219,46 @@ public:
         static void operator delete(void* frame, std::size_t size) noexcept {
             detail::FreeRoutineFrame(frame, size);
         }
+        // Over-aligned frames (locals with alignas beyond 16) come from the heap.
+        static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+        static void operator delete(void* frame, std::size_t size, std::align_val_t align) noexcept {
+            ::operator delete(frame, size, align);
+        }
 
-        uint32_t slot = 0;
-        uint32_t gen = 0;
-        Handle parent;  // set while running as another routine's child
+        // The scheduler slot of the top routine; kDeadSlot before it starts and once the frame
+        // is gone (the frame pool keeps it readable while it is quarantined).
+        uint32_t slot = detail::kDeadSlot;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept {
-            // A child's failure goes to its parent's co_await; a top routine's is logged.
-            if (parent) detail::RoutineWaits::KeepChildFailure(slot, std::current_exception());
-            else detail::RoutineWaits::LogEscaped();
+            detail::RoutineWaits::Failed(slot);
         }
 
         struct NextFrameAwaiter {
             bool await_ready() const noexcept { return false; }
             void await_suspend(Handle h) noexcept {
-                promise_type& p = h.promise();
-                detail::g_nextFrameQueue.push_back({h.address(), p.slot, p.gen});
+                detail::g_nextFrameQueue.push_back({h.address()});
             }
             void await_resume() const noexcept {}
         };
         NextFrameAwaiter await_transform(NextFrame) noexcept { return {}; }
         auto await_transform(EndOfFrame) noexcept {
-            return SimpleAwaiter<void (*)(uint32_t, uint32_t)>{&detail::RoutineWaits::EndOfFrame};
+            return SimpleAwaiter<void (*)(uint32_t)>{&detail::RoutineWaits::EndOfFrame};
         }
         auto await_transform(NextFixedUpdate) noexcept {
-            return SimpleAwaiter<void (*)(uint32_t, uint32_t)>{&detail::RoutineWaits::FixedUpdate};
+            return SimpleAwaiter<void (*)(uint32_t)>{&detail::RoutineWaits::FixedUpdate};
         }
         auto await_transform(WaitSeconds w) noexcept {
             float s = w.seconds;
-            auto reg = [s](uint32_t slot, uint32_t g) { detail::RoutineWaits::Seconds(slot, g, s, false); };
+            auto reg = [s](uint32_t slot) { detail::RoutineWaits::Seconds(slot, s, false); };
             return SimpleAwaiter<decltype(reg)>{reg};
         }
         auto await_transform(WaitRealSeconds w) noexcept {
             float s = w.seconds;
-            auto reg = [s](uint32_t slot, uint32_t g) { detail::RoutineWaits::Seconds(slot, g, s, true); };
+            auto reg = [s](uint32_t slot) { detail::RoutineWaits::Seconds(slot, s, true); };
             return SimpleAwaiter<decltype(reg)>{reg};
         }
         PredicateAwaiter await_transform(WaitUntil w) { return {std::move(w.predicate), true}; }
@@ -284,27 +293,24 @@ inline Routine::ChildAwaiter Routine::promise_type::await_transform(Routine&& ch
 template <class Register>
 void Routine::SimpleAwaiter<Register>::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    reg(p.slot, p.gen);
+    reg(p.slot);
 }
 
 template <class Op>
 void Routine::OperationAwaiter<Op>::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    if (op) detail::RoutineWaits::Operation(p.slot, p.gen, op.get());
-    else detail::g_nextFrameQueue.push_back({h.address(), p.slot, p.gen});
+    if (op) detail::RoutineWaits::Operation(p.slot, op.get());
+    else detail::g_nextFrameQueue.push_back({h.address()});
 }
 
 inline std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
-    promise_type& p = h.promise();
-    return detail::RoutineWaits::Final(p.slot, p.parent);
+    return detail::RoutineWaits::Final(h.promise().slot);
 }
 
 inline std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
     promise_type& cp = child.m_handle.promise();
-    cp.parent = parent;
     cp.slot = parent.promise().slot;
-    cp.gen = parent.promise().gen;
-    detail::RoutineWaits::SetCurrent(cp.slot, child.m_handle);
+    detail::RoutineWaits::EnterChild(cp.slot, parent, child.m_handle);
     return child.m_handle;
 }
 
@@ -321,12 +327,12 @@ inline bool Routine::PredicateAwaiter::await_ready() {
 
 inline void Routine::PredicateAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    detail::RoutineWaits::Predicate(p.slot, p.gen, &predicate, until);
+    detail::RoutineWaits::Predicate(p.slot, &predicate, until);
 }
 
 inline bool Routine::HandleAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    return detail::RoutineWaits::Routine(p.slot, p.gen, target);
+    return detail::RoutineWaits::Routine(p.slot, target);
 }
 
 }  // namespace engine

@@ -59,6 +59,8 @@ public:
         const AsyncOperation* operation = nullptr;
         std::vector<WaitEntry> waiters;  // routines waiting for this one to end
         std::exception_ptr childFailure; // a child routine's exception on its way to its parent
+        // Frames awaiting a child routine, outermost first (the top routine's chain).
+        std::vector<std::coroutine_handle<>> parents;
     };
 
     static bool Live(uint32_t index, uint32_t gen);

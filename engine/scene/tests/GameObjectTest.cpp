@@ -233,7 +233,29 @@ TEST_F(GameObjectTest, ShutdownTellsAwakeComponentsOfActiveObjectsThatTheApplica
     EXPECT_EQ(engine::SceneManager::GetActiveScene().rootCount(), 0);
 }
 
+class ProtectedLate : public engine::Behaviour {
+public:
+    int lates = 0;
+
+protected:
+    void LateUpdate() override { ++lates; }
+};
+
+class FinalFixed final : public engine::Behaviour {
+public:
+    void FixedUpdate() override {}
+};
+
+class InheritsUpdate : public ProtectedLate {};
+
 TEST_F(GameObjectTest, BehavioursWithoutFrameCallbacksStayOutOfTheFrameLoop) {
+    static_assert(engine::detail::CallbackMaskOf<ProtectedLate>() == engine::detail::kCallsLateUpdate);
+    static_assert(engine::detail::CallbackMaskOf<InheritsUpdate>() == engine::detail::kCallsLateUpdate);
+    static_assert(engine::detail::CallbackMaskOf<FinalFixed>() == engine::detail::kCallsFixedUpdate);
+    auto* late = GameObject::Create("late")->AddComponent<InheritsUpdate>();
+    h.Step(3);
+    EXPECT_EQ(late->lates, 3);
+
     auto* q = GameObject::Create("q")->AddComponent<scenetest::Quiet>();
     EXPECT_EQ(q->awakes, 1);
     h.Step(2);  // nothing to call; the test is that nothing breaks and Awake ran once

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -218,6 +220,65 @@ TEST_F(RoutineSafety, StoppingFromAnotherRoutineAndFromItself) {
     h.Step(3);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"v1", "stopped", "after stop, until the next wait"}));
     EXPECT_EQ(host->runningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineSafety, RoutinesStoppedWhileQueuedNeverRunAgainAndTheirPlaceIsReused) {
+    // Each frame stops every running routine and starts as many new ones, so that slots and
+    // frame memory are reused while the old routines still have queued waits.
+    std::vector<Coroutine> running;
+    for (int round = 0; round < 6; ++round) {
+        for (Coroutine c : running) {
+            EXPECT_TRUE(c.running());
+            host->StopCoroutine(c);
+            EXPECT_FALSE(c.running());
+        }
+        running.clear();
+        for (int i = 0; i < 20; ++i) running.push_back(host->StartCoroutine(Counting(log, "r" + std::to_string(round) + "_")));
+        h.Step();
+    }
+    h.Step();
+    // Every routine of a round ran exactly once per frame it lived; the last round lived two.
+    std::map<std::string, int> counts;
+    for (const std::string& line : log->lines) ++counts[line];
+    for (int round = 0; round < 5; ++round) EXPECT_EQ(counts["r" + std::to_string(round) + "_1"], 20) << round;
+    EXPECT_EQ(counts["r5_1"], 20);
+    EXPECT_EQ(counts["r5_2"], 20);
+    EXPECT_EQ(log->lines.size(), 5u * 20 + 40);
+}
+
+TEST_F(RoutineSafety, LocalsKeepTheirAlignmentAcrossWaits) {
+    struct alignas(64) Wide {
+        char bytes[64];
+    };
+    struct alignas(16) Pair {
+        double a, b;
+    };
+    auto aligned = [](std::shared_ptr<Log> l) -> Routine {
+        Wide w{};
+        Pair p{};
+        int small = 0;
+        for (int i = 0; i < 3; ++i) {
+            bool ok = reinterpret_cast<uintptr_t>(&w) % 64 == 0 && reinterpret_cast<uintptr_t>(&p) % 16 == 0;
+            l->lines.push_back(ok ? "aligned" : "misaligned");
+            ++small;
+            co_await engine::NextFrame();
+        }
+        (void)small;
+    };
+    // Frames of many sizes side by side in the pool.
+    auto shortOne = [](std::shared_ptr<Log> l) -> Routine {
+        Pair p{};
+        l->lines.push_back(reinterpret_cast<uintptr_t>(&p) % 16 == 0 ? "aligned" : "misaligned");
+        co_await engine::NextFrame();
+    };
+    for (int i = 0; i < 5; ++i) {
+        host->StartCoroutine(aligned(log));
+        host->StartCoroutine(shortOne(log));
+        host->StartCoroutine(Counting(log, "pad"));
+    }
+    h.Step(3);
+    EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "misaligned"), 0);
+    EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "aligned"), 20);
 }
 
 TEST_F(RoutineSafety, StartingRoutinesWhileResumingRunsThemAtOnce) {

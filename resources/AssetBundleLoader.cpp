@@ -1,0 +1,328 @@
+#include "resources/AssetBundleLoader.h"
+
+#include <exception>
+#include <utility>
+
+#include "core/GameDebug.h"
+#include "core/GameZirvel.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/base/Debug.h"
+#include "engine/base/Files.h"
+#include "resources/AssetBundleData.h"
+#include "resources/AssetBundleInfo.h"
+#include "resources/AssetBundleManager.h"
+#include "resources/AssetBundlePathResolver.h"
+
+namespace zirvel {
+
+int32_t AssetBundleLoader::idCounter = 0;
+std::function<int(std::string_view)> MobileAssetBundleLoader::openDelayFrames;
+
+const char* LoadStateName(LoadState state) {
+    switch (state) {
+        case LoadState::State_None: return "State_None";
+        case LoadState::State_Loading: return "State_Loading";
+        case LoadState::State_Error: return "State_Error";
+        case LoadState::State_Complete: return "State_Complete";
+    }
+    return "State_None";
+}
+
+ResLoadReport& CollectResLoadHook() {
+    static ResLoadReport hook;
+    return hook;
+}
+
+std::string CurrentExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::string text = e.what();
+        const auto* withStack = dynamic_cast<const engine::ExceptionWithStack*>(&e);
+        text += '\n';
+        text += withStack ? withStack->stackTrace() : engine::Debug::StackText();
+        return text;
+    } catch (...) {
+        return "unknown exception\n" + engine::Debug::StackText();
+    }
+}
+
+// Base loader.
+
+AssetBundleLoader::AssetBundleLoader() : id(idCounter++) {}
+
+int AssetBundleLoader::CompareTo(const AssetBundleLoader& other) const {
+    if (_prority != other._prority) return _prority > other._prority ? -1 : 1;
+    if (id != other.id) return id < other.id ? -1 : 1;
+    return 0;
+}
+
+void AssetBundleLoader::Start(bool /*sync*/) {
+    id = idCounter++;
+    _loadStartTime = GameZirvel::frameTime;
+}
+
+void AssetBundleLoader::LoadBundle(bool /*sync*/) {}
+
+bool AssetBundleLoader::isComplete() const {
+    return state == LoadState::State_Error || state == LoadState::State_Complete;
+}
+
+void AssetBundleLoader::CallHandlers() {
+    std::vector<LoadAssetCompleteHandler> handlers = std::move(onComplete);
+    onComplete.clear();
+    for (auto& handler : handlers) {
+        if (!handler) continue;
+        try {
+            handler(bundleInfo);
+        } catch (...) {
+            GameDebug::LogWarning(CurrentExceptionText());
+        }
+    }
+}
+
+void AssetBundleLoader::Complete() {
+    // A handler may restart the whole bundle system, which drops this loader.
+    auto self = shared_from_this();
+    CallHandlers();
+    if (AssetBundleManager* manager = bundleManager.get()) manager->LoadComplete(this);
+}
+
+void AssetBundleLoader::Error() {
+    auto self = shared_from_this();
+    CallHandlers();
+    if (AssetBundleManager* manager = bundleManager.get()) manager->LoadError(this);
+}
+
+void AssetBundleLoader::FireEvent() {
+    auto self = shared_from_this();
+    CallHandlers();
+}
+
+void AssetBundleLoader::set_prority(int32_t value) {
+    if (value == _prority) return;
+    _prority = value;
+    RefreshPrority();
+}
+
+void AssetBundleLoader::RefreshPrority() {
+    // Raising never lowers, so a cycle of dependencies ends once all share the priority.
+    for (size_t i = 0; i < depLoaders.size(); ++i) {
+        AssetBundleLoader* dep = depLoaders[i].get();
+        if (dep && dep->_prority < _prority) dep->set_prority(_prority);
+    }
+}
+
+void AssetBundleLoader::AddDepChildrenNameSet(std::string_view name) {
+    if (!_depChildrenNameSet.contains(std::string(name))) _depChildrenNameSet.insert(std::string(name));
+}
+
+void AssetBundleLoader::RemoveDepChildrenNameSet(std::string_view name) { _depChildrenNameSet.erase(std::string(name)); }
+
+void AssetBundleLoader::Clear() {
+    onComplete.clear();
+    depLoaders.clear();
+    _depChildrenNameSet.clear();
+}
+
+// Mobile loader.
+
+void MobileAssetBundleLoader::Start(bool sync) {
+    AssetBundleLoader::Start(sync);
+    if (_hasError) {
+        state = LoadState::State_Error;
+        Error();
+        return;
+    }
+    switch (state) {
+        case LoadState::State_None:
+            state = LoadState::State_Loading;
+            LoadDepends(sync);
+            break;
+        case LoadState::State_Loading:
+            break;
+        case LoadState::State_Error:
+            Error();
+            break;
+        case LoadState::State_Complete:
+            Complete();
+            break;
+    }
+}
+
+void MobileAssetBundleLoader::LoadDepends(bool sync) {
+    auto self = shared_from_this();
+    AssetBundleManager* manager = bundleManager.get();
+    if (!m_depLoadersMade && manager) {
+        m_depLoadersMade = true;
+        if (bundleData) {
+            depLoaders.reserve(bundleData->dependencies.size());
+            for (std::string_view name : bundleData->dependencies) {
+                depLoaders.push_back(manager->CreateLoader(std::string(name), std::string_view()));
+            }
+        }
+        RefreshPrority();
+    }
+    _currentLoadingDepCount = 0;
+    m_startingDeps = true;
+    std::weak_ptr<AssetBundleLoader> weak = self;
+    // By index: a dependency's handlers may restart the bundle system, which clears the list.
+    for (size_t i = 0; i < depLoaders.size(); ++i) {
+        std::shared_ptr<AssetBundleLoader> dep = depLoaders[i];
+        if (!dep) continue;
+        if (!dep->isComplete()) {
+            if (!sync) {
+                ++_currentLoadingDepCount;
+                dep->onComplete.push_back([weak](AssetBundleInfo* record) {
+                    if (auto loader = weak.lock()) static_cast<MobileAssetBundleLoader&>(*loader).OnDepComplete(record);
+                });
+            }
+            dep->Start(sync);
+        }
+        dep->AddDepChildrenNameSet(bundleName);
+    }
+    m_startingDeps = false;
+    CheckDepComplete(sync);
+}
+
+void MobileAssetBundleLoader::OnDepComplete(AssetBundleInfo* /*record*/) {
+    --_currentLoadingDepCount;
+    if (!m_startingDeps) CheckDepComplete(false);
+}
+
+void MobileAssetBundleLoader::CheckDepComplete(bool sync) {
+    AssetBundleManager* manager = bundleManager.get();
+    if (!manager || state != LoadState::State_Loading) return;
+    if (sync) {
+        manager->LoadBundle(this, true);
+    } else if (_currentLoadingDepCount <= 0) {
+        manager->Enqueue(this);
+    }
+}
+
+void MobileAssetBundleLoader::LoadBundle(bool sync) {
+    AssetBundleManager* manager = bundleManager.get();
+    if (!manager) return;
+    // A name from the index becomes a file path only when it is a bundle file name: anything
+    // else could reach outside the bundle folders.
+    if (!AssetBundlePathResolver::IsBundleFileName(bundleName)) {
+        GameDebug::LogError("refused to open bundle \"" + bundleName + "\": not a bundle file name");
+        Error();
+        return;
+    }
+    AssetBundlePathResolver& resolver = AssetBundlePathResolver::getInstance();
+    _assetBundleCachedFile = resolver.BundleCacheDir() + "/" + bundleName;
+    _assetBundlePackFile = resolver.BundlePackageDir() + "/" + bundleName;
+    _assetBundleSourceFile = resolver.GetBundleSourceFile(bundleName);
+    if (sync) {
+        const std::string* file = &_assetBundleSourceFile;
+        if (engine::FileUtil::FileExists(_assetBundleCachedFile)) file = &_assetBundleCachedFile;
+        else if (engine::FileUtil::FileExists(_assetBundlePackFile)) file = &_assetBundlePackFile;
+        _bundle = engine::AssetBundle::LoadFromFile(*file);
+        Complete();
+        return;
+    }
+    engine::Routine routine = engine::FileUtil::FileExists(_assetBundleCachedFile) ? LoadFromCachedFile()
+                              : engine::FileUtil::FileExists(_assetBundlePackFile) ? LoadFromPackCache()
+                                                                                    : LoadFromPackage();
+    manager->StartCoroutine(std::move(routine));
+}
+
+engine::Routine MobileAssetBundleLoader::OpenAsync(std::string file) {
+    // The routine keeps its loader alive while it waits.
+    auto self = shared_from_this();
+    int delay = openDelayFrames ? openDelayFrames(bundleName) : 0;
+    for (int i = 0; i < delay; ++i) co_await engine::NextFrame();
+    auto request = engine::AssetBundle::LoadFromFileAsync(file);
+    co_await request;
+    _bundle = request->assetBundle();
+    Complete();
+}
+
+engine::Routine MobileAssetBundleLoader::LoadFromCachedFile() {
+    if (state == LoadState::State_Error) co_return;
+    co_await OpenAsync(_assetBundleCachedFile);
+}
+
+engine::Routine MobileAssetBundleLoader::LoadFromPackCache() { return OpenAsync(_assetBundlePackFile); }
+
+engine::Routine MobileAssetBundleLoader::LoadFromPackage() { return OpenAsync(_assetBundleSourceFile); }
+
+engine::Routine AndroidAssetBundleLoader::LoadFromPackage() {
+    _assetBundleSourceFile = AssetBundlePathResolver::getInstance().GetBundleSourceFile(bundleName);
+    return OpenAsync(_assetBundleSourceFile);
+}
+
+engine::Routine IOSAssetBundleLoader::LoadFromPackage() {
+    _assetBundleSourceFile = AssetBundlePathResolver::getInstance().GetBundleSourceFile(bundleName);
+    return OpenAsync(_assetBundleSourceFile);
+}
+
+void MobileAssetBundleLoader::Complete() {
+    auto self = shared_from_this();
+    AssetBundleManager* manager = bundleManager.get();
+    if (!bundleInfo && manager) {
+        state = LoadState::State_Complete;
+        bundleInfo = manager->CreateBundleInfo(this, nullptr, _bundle.get(), GameZirvel::frameTime - _loadStartTime);
+        bundleInfo->set_isReady(true);
+        std::weak_ptr<AssetBundleLoader> weak = self;
+        bundleInfo->onUnloaded = [weak](AssetBundleInfo* record) {
+            if (auto loader = weak.lock()) static_cast<MobileAssetBundleLoader&>(*loader).OnBundleUnload(record);
+        };
+        for (const auto& dep : depLoaders) {
+            if (!dep) continue;
+            bundleInfo->AddDependency(dep->bundleInfo);
+            dep->RemoveDepChildrenNameSet(bundleName);
+        }
+    }
+    // The places are formed again at the next open.
+    std::string().swap(_assetBundleCachedFile);
+    std::string().swap(_assetBundlePackFile);
+    std::string().swap(_assetBundleSourceFile);
+    if (const ResLoadReport& report = CollectResLoadHook(); report && bundleInfo) {
+        std::vector<std::string> names;
+        if (engine::AssetBundle* bundle = bundleInfo->bundle.get()) names = bundle->GetAllAssetNames();
+        std::span<const std::string_view> deps;
+        if (bundleData) deps = bundleData->dependencies;
+        try {
+            report(bundleData ? bundleData->fullName : std::string_view(bundleName), names, deps);
+        } catch (...) {
+            GameDebug::LogWarning(CurrentExceptionText());
+        }
+    }
+    _bundle.reset();
+    AssetBundleLoader::Complete();
+}
+
+void MobileAssetBundleLoader::OnBundleUnload(AssetBundleInfo* record) {
+    if (record != bundleInfo) return;
+    bundleInfo = nullptr;
+    state = LoadState::State_None;
+    _prority = 0;
+}
+
+void MobileAssetBundleLoader::Error() {
+    auto self = shared_from_this();
+    for (const auto& dep : depLoaders) {
+        if (dep) dep->RemoveDepChildrenNameSet(bundleName);
+    }
+    _hasError = true;
+    state = LoadState::State_Error;
+    bundleInfo = nullptr;
+    AssetBundleLoader::Error();
+}
+
+void MobileAssetBundleLoader::Clear() {
+    AssetBundleLoader::Clear();
+    m_depLoadersMade = false;
+}
+
+// Missing bundle.
+
+void MissAssetBundleLoader::Start(bool sync) {
+    AssetBundleLoader::Start(sync);
+    state = LoadState::State_Error;
+    AssetBundleLoader::Error();
+}
+
+}  // namespace zirvel

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Object.h"
+#include "resources/ObjectPool.h"
+
+namespace engine {
+class AssetBundle;
+class GameObject;
+}  // namespace engine
+
+namespace zirvel {
+
+class AssetBundleDataReader;
+class AssetBundleInfo;
+class AssetBundleLoader;
+class AssetBundleManager;
+
+// The one place where the game loads and releases assets by asset path. One reference-counted
+// record per path; the path's bundle comes from the bundle manager with its dependencies, and
+// goes back to it when the last user of the path has unloaded it.
+//
+// Reference contract: every Load, LoadSync, LoadAssetBundleSync or Preload of a non-empty path
+// takes one reference on the path whether or not the asset is found, and is matched by exactly
+// one Unload of the same path. A callback handed to Load is called once when the bundle arrives
+// (with the asset or null), even after its caller unloaded. A path's references drop at once; its
+// bundle is unloaded only by the forced sweep of the next level change or by RemoveAll.
+//
+// Main thread only.
+class ResourceManager {
+public:
+    using LoadCallback = std::function<void(engine::Object*)>;
+
+    // The bundle mode: on unless inside an authoring editor without useBundlesInEditor (there is
+    // no editor here, so always on). Copied into the bundle manager's AB_MODE.
+    static inline bool UseBundles = true;
+    static constexpr std::string_view packConfigFileName = "all_pack.json";
+
+    // The record of one path; handed out by the typed pool, never made or freed directly.
+    class LoadInfo : public PoolableObject {
+    public:
+        std::string path;
+        // Loads of the path not yet matched by an unload.
+        int32_t refCount = 0;
+        // Waiting for the path's asset, in the order they were added.
+        std::vector<LoadCallback> onComplete;
+        // The loader of the path's bundle, none before the first request.
+        std::shared_ptr<AssetBundleLoader> loader;
+        // True while the record is out of its pool.
+        bool active = false;
+
+        void Retain() { ++refCount; }
+        void Release() { --refCount; }
+        void ResetRefCount() { refCount = 0; }
+        int32_t RefCount() const { return refCount; }
+
+        void OnGetObject() override;
+        void OnReturnObject() override;
+
+        // The bundle record this path holds its one reference on, if any.
+        AssetBundleInfo* heldBundle = nullptr;
+        // A request of this record is at the bundle manager and its completion has not come.
+        bool waiting = false;
+    };
+
+    ResourceManager(engine::GameObject* root, bool useBundlesInEditor);
+    ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // Asynchronous: `callback` receives the path's first asset (or null) when the bundle is there;
+    // at once when it already is.
+    void Load(std::string_view path, LoadCallback callback, int priority = 0);
+    // The path's first asset now, or null; a bundle being loaded asynchronously is not waited for.
+    engine::Object* LoadSync(std::string_view path);
+    // The loaded bundle itself, or null.
+    engine::AssetBundle* LoadAssetBundleSync(std::string_view path);
+    // Starts the bundle load at priority 0 without a callback.
+    void Preload(std::string_view path);
+    void Unload(std::string_view path);
+
+    // False for a path without a record; otherwise whether its load has finished (loaded or failed).
+    bool IsLoadComplete(std::string_view path) const;
+    // Whether the index holds the path's bundle.
+    bool CheckAssetsExist(std::string_view path) const;
+    // The text of a data asset under "Assets/GameRes/" (a JSON table), released at once; none
+    // with a warning when it is missing or not text.
+    std::optional<std::string> LoadDataAsset(std::string_view file);
+    // Loads and registers the three UI fonts.
+    void LoadFont();
+    // Restart: every record and loaded bundle goes, the bundle manager starts afresh, the font
+    // registry is cleared.
+    void RemoveAll();
+
+    void UnloadUnusedBundle(bool force);
+    // Level change: the forced sweep, the child-search cache cleared, then FreeMemory.
+    void FreeMemoryDeep();
+    // A collection, at most once every 60 seconds of real time.
+    void FreeMemory();
+    void FreeGC();
+    bool IsLoadingAssetBundles() const;
+    std::string DumpCurrentLoadingAssetbundles() const;
+
+    // The script runtime's full collection, installed by the script manager; empty until then.
+    static std::function<void()>& FullScriptCollect();
+
+    AssetBundleManager* assetBundleManager() const;
+    // The record of a path, or null (diagnostics and tests).
+    const LoadInfo* FindLoadInfo(std::string_view path) const;
+    size_t loadInfoCount() const { return _resLoadInfos.size(); }
+
+private:
+    using InfoMap = std::unordered_map<std::string_view, LoadInfo*>;
+
+    LoadInfo* GetLoader(std::string_view path);
+    LoadInfo* Find(std::string_view path) const;
+    // The completion handler of a request made for `record`.
+    std::function<void(AssetBundleInfo*)> MakeCompletion(LoadInfo* record, bool preload);
+    void OnBundleArrived(LoadInfo* record, const std::string& path, bool preload, AssetBundleInfo* bundleInfo);
+    // Takes the record's one bundle reference when its loader has a record and it holds none.
+    void HoldBundle(LoadInfo* record);
+    void DestroyLoadInfo(LoadInfo* record);
+    void RemoveLoadInfo(LoadInfo* record);
+    void ReleaseHeldBundle(LoadInfo* record);
+    // Calls each callback with the asset, each in its own guard.
+    static void InvokeAll(std::vector<LoadCallback>& callbacks, engine::Object* asset);
+
+    engine::Ref<AssetBundleManager> _assetBundleManager;
+    InfoMap _resLoadInfos;
+    std::unique_ptr<AssetBundleDataReader> _localDataReader;
+    std::unique_ptr<AssetBundleDataReader> _newDataReader;
+    float _collectGCMinInterval = 60.0f;
+    double _lastGCTime = 0.0;
+};
+
+}  // namespace zirvel
