@@ -127,8 +127,8 @@ engine::Routine GameZirvel::InitGame() {
 
     if (LuaManager* lua = luaManager.get()) {
         // A script failure ends the routine here: the engine logs it and the game does not start.
-        lua->InitStart();
-        lua->StartMain();
+        (void)lua;
+        StartScripts();
         StepLine("19. LuaManager start {0}");
         co_await engine::NextFrame();
     }
@@ -144,10 +144,19 @@ void GameZirvel::InitGameAtOnce() {
     timelineManager = gameObject()->AddComponent<TimelineManager>();
     timelineManager->Init();
     luaManager = gameObject()->AddComponent<LuaManager>();
-    luaManager->InitStart();
-    luaManager->StartMain();
+    StartScripts();
     StartGameState("GameInDeep");
     StartGameState("GamePlay");
+}
+
+void GameZirvel::StartScripts() {
+    try {
+        luaManager->InitStart();
+        luaManager->StartMain();
+    } catch (const std::exception& e) {
+        scriptStartFailure = e.what();
+        throw;
+    }
 }
 
 void GameZirvel::StartGameState(const std::string& state) {

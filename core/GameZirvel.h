@@ -48,6 +48,10 @@ public:
     engine::Ref<TimelineManager> timelineManager;
     float DisposeUnusedPlayerActorTime = 120.0f;
 
+    // The message of the exception that stopped the script start ("main.lua" or "Main"), empty
+    // while none did; the host exits with it.
+    std::string scriptStartFailure;
+
     float lowMemoryTime = 0.0f;
     float lowMemoryTimeRecordTime = 30.0f;
 
@@ -79,6 +83,8 @@ private:
     engine::Routine DelayRestart();
     // Logs a boot step's line with the seconds since the previous step.
     void StepLine(const char* format);
+    // InitStart and StartMain, recording what stopped them before it travels on.
+    void StartScripts();
 
     // Set by game() when it has to create the root: selects the immediate start.
     static bool _bootImmediately;
