@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/Host.h"
+#include "testkit/ContentBuilder.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
@@ -55,7 +56,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         data = root / "data";
-        fs::create_directories(data);
+        // A game whose scripts start: the host fails a run whose "main.lua" is missing.
+        testkit::ContentBuilder content;
+        content.Lua("Assets/Lua/main/main.lua", "function Main() end");
+        ASSERT_TRUE(content.BuildInto(data.string())) << content.error();
         std::ofstream(root / "file.txt") << "x";
     }
     void TearDown() override { fs::remove_all(root); }
