@@ -78,7 +78,7 @@ void LuaManager::Init() {
             start = end + 1;
         }
     }
-    RegisterBindings();
+    RegisterBindings(*m_lua);
     engine::lua::LuaCoroutines::Register(*m_lua, this);
     ResourceManager::FullScriptCollect() = [this] { LuaGC(); };
 }
@@ -107,8 +107,7 @@ void LuaManager::OpenLuaSocket() {
     m_lua->AddPreload("mime.core", luaopen_mime_core);
 }
 
-void LuaManager::RegisterBindings() {
-    State& s = *m_lua;
+void LuaManager::RegisterBindings(State& s) {
     engine::lua::Class<GameDebug>(s, "Zirvel.GameDebug")
         .Static("Init", [](const std::string& path, const std::string& base) { GameDebug::Init(path, base); })
         .Static("OpenDebugReporter", [](bool init) { GameDebug::OpenDebugReporter(init); })

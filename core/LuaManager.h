@@ -50,8 +50,10 @@ public:
     // The chunk name DoString runs its text under.
     static constexpr const char* kDoStringChunk = "LuaManager.DoString";
 
+    // The game's classes as the scripts see them.
+    static void RegisterBindings(engine::lua::State& state);
+
 private:
-    void RegisterBindings();
 
     std::unique_ptr<engine::lua::State> m_lua;
     std::shared_ptr<LuaFileUtils> m_loader;
