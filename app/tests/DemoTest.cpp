@@ -11,6 +11,8 @@
 #include "core/GameZirvel.h"
 #include "core/LuaManager.h"
 #include "core/NetworkManager.h"
+#include "engine/scene/GameObject.h"
+#include "scene/LevelManager.h"
 #include "pack/PackBuilder.h"
 #include "testkit/ContentBuilder.h"
 #include "testkit/GameHarness.h"
@@ -52,6 +54,12 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
         at = found;
     }
     EXPECT_TRUE(h.log().Contains("------------------> Game init total time"));
+    // The boot level of the demo's settings is loaded once the game has started.
+    ASSERT_TRUE(root->levelManager);
+    ASSERT_NE(root->levelManager->CurrentLevel(), nullptr);
+    EXPECT_EQ(root->levelManager->CurrentLevel()->name, "demo_town");
+    EXPECT_TRUE(root->levelManager->IsCurrentLevelLoaded());
+    EXPECT_NE(engine::GameObject::Find("DemoTown"), nullptr);
     EXPECT_EQ(h.log().Count(engine::LogType::Exception), 0u);
 }
 

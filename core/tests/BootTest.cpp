@@ -13,6 +13,7 @@
 #include "resources/DownloadManager.h"
 #include "resources/ResourceManager.h"
 #include "scene/LevelManager.h"
+#include "scene/LoadingScene2.h"
 #include "story/AudioManager.h"
 #include "story/TimelineManager.h"
 
@@ -185,6 +186,8 @@ TEST_F(BootTest, RestartKeepsManagersAndGamePlayAndReplacesGameInDeep) {
     ASSERT_TRUE(inDeep);
     ASSERT_TRUE(play);
     uint64_t generation = lua->lua()->generation();
+    engine::Ref<zirvel::LoadingScene2> screen = engine::GameObject::Create("Loading")->AddComponent<zirvel::LoadingScene2>();
+    EXPECT_TRUE(zirvel::LoadingScene2::IsLoadingActive());
 
     lazy->Restart();
     EXPECT_EQ(lua->lua()->generation(), generation);  // one frame later
@@ -199,6 +202,8 @@ TEST_F(BootTest, RestartKeepsManagersAndGamePlayAndReplacesGameInDeep) {
     EXPECT_FALSE(inDeep);
     EXPECT_EQ(ChildCount(lazy, "GameInDeep"), 1);
     EXPECT_EQ(lua->lua()->GetGlobal<double>("starts"), 1.0);
+    EXPECT_FALSE(screen);  // the loading screen went with the restart
+    EXPECT_EQ(zirvel::LoadingScene2::GetInstance(), nullptr);
 }
 
 TEST_F(BootTest, LowMemoryWarningsAreThrottled) {
