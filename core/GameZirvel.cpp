@@ -199,7 +199,7 @@ engine::Routine GameZirvel::DelayRestart() {
 void GameZirvel::ClearReusablePools(bool force, bool /*actorForce*/) {
     // The object-template pool and the actor pool come with their subsystems; neither exists.
     if (force) {
-        if (AudioManager* audio = AudioManager::Instance()) audio->StopSound();
+        if (AudioManager* audio = AudioManager::Current()) audio->StopSound();
     }
 }
 

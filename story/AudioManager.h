@@ -11,6 +11,8 @@ class AudioManager : public engine::Behaviour {
 public:
     // Added to the root's scene object on first use while the root exists; null without one.
     static AudioManager* Instance();
+    // The live audio service without making one.
+    static AudioManager* Current() { return Slot().get(); }
 
     // The mixer level in decibels of a volume 0..100: 20 ln(max(volume / 100, 0.001)).
     static float VolumeToDecibels(float volume);

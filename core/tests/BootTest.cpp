@@ -220,6 +220,15 @@ TEST_F(BootTest, LowMemoryWarningsAreThrottled) {
     EXPECT_GE(lazy->lowMemoryTime, 80.0f);
 }
 
+TEST_F(BootTest, ClearingPoolsMakesNoAudioService) {
+    Content(kMain);
+    Pack();
+    GameZirvel* lazy = GameZirvel::game();
+    lazy->ClearReusablePools(true, true);
+    EXPECT_EQ(lazy->gameObject()->GetComponent<zirvel::AudioManager>(), nullptr);
+    EXPECT_FALSE(harness.log().Contains("AudioManager initialized"));
+}
+
 TEST_F(BootTest, EventManagerIsMadeOnceUnderTheRoot) {
     Content(kMain);
     Pack();
