@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/LuaConst.h"
 #include "core/LuaFileUtils.h"
 #include "core/LuaManager.h"
 #include "core/LuaResLoader.h"
@@ -216,6 +217,41 @@ TEST(LuaResLoaderTest, SearchPathsAndFindFile) {
     EXPECT_TRUE(loader.RemoveSearchPath(pattern));
     EXPECT_FALSE(loader.RemoveSearchPath(pattern));
     EXPECT_FALSE(loader.FindFile("a/b").has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LuaResLoaderTest, ReadsTheWritableFolderThenTheBuiltInResources) {
+    testkit::GameHarness h;
+    testkit::ContentBuilder content;
+    content.Lua("Resources/Lua/inres.lua", "return 'resource'");
+    content.Lua("Resources/Lua/both.lua", "return 'resource'");
+    ASSERT_TRUE(content.BuildInto(h.packagedPath())) << content.error();
+    zirvel::LuaConst::Initialize();
+    std::filesystem::create_directories(zirvel::LuaConst::luaResDir);
+    std::ofstream(zirvel::LuaConst::luaResDir + "/both.lua") << "return 'writable'";
+    zirvel::LuaResLoader loader;
+    EXPECT_EQ(loader.ReadFile("both"), std::optional<std::string>("return 'writable'"));
+    EXPECT_EQ(loader.ReadFile("inres.lua"), std::optional<std::string>("return 'resource'"));
+    EXPECT_EQ(loader.ReadFile("inres"), std::optional<std::string>("return 'resource'"));  // read again after its release
+    std::string searched;
+    EXPECT_FALSE(loader.ReadFile("none", &searched).has_value());
+    EXPECT_NE(searched.find(zirvel::LuaConst::luaResDir + "/none.lua"), std::string::npos) << searched;
+}
+
+TEST_F(LuaManagerTest, CloseRemovesTheLooperAndTheState) {
+    Content(kMain);
+    LuaManager* lua = Boot();
+    ASSERT_NE(lua, nullptr);
+    engine::Ref<engine::lua::LuaLooper> looper = lua->loop();
+    lua->Close();
+    EXPECT_EQ(lua->lua(), nullptr);
+    EXPECT_EQ(lua->loop(), nullptr);
+    EXPECT_FALSE(lua->CallFunction("m.two", {}).has_value());
+    harness.Step();
+    EXPECT_FALSE(looper);
 }
 
 }  // namespace
