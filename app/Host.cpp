@@ -136,7 +136,8 @@ int Host::Run() {
     }
     engine::Engine::Initialize({m_options.dataDir, m_options.persistentDir, ""});
     HostConsole console;
-    if (HostConsole::Wanted(m_options)) console.Start(m_options);
+    IConsoleUI* view = DefaultConsoleView();
+    if (HostConsole::Wanted(m_options) || view) console.Start(m_options, view);
     try {
         Boot();
     } catch (...) {

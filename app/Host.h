@@ -6,6 +6,8 @@
 
 namespace zirvel {
 
+class IConsoleUI;
+
 struct HostOptions {
     std::string dataDir;        // the packaged folder (--data), must exist
     std::string persistentDir;  // the writable folder (--persistent), created if missing
@@ -41,6 +43,9 @@ public:
 protected:
     // Runs once after the engine started, before the first frame.
     virtual void Boot() {}
+    // The console view of a run without --console (the game's console lines); null: the
+    // console starts only for --console or "+" commands. The host keeps ownership.
+    virtual IConsoleUI* DefaultConsoleView() { return nullptr; }
 
     const HostOptions& options() const { return m_options; }
 

@@ -70,12 +70,13 @@ bool HostConsole::Wanted(const HostOptions& options) {
     return false;
 }
 
-void HostConsole::Start(const HostOptions& options) {
+void HostConsole::Start(const HostOptions& options, IConsoleUI* view) {
     if (m_ui) return;
-    if (options.console) m_ui = std::make_unique<StdioConsoleUI>();
-    else m_ui = std::make_unique<ConsoleNullUI>();
+    if (options.console) m_ownedUi = std::make_unique<StdioConsoleUI>();
+    else if (!view) m_ownedUi = std::make_unique<ConsoleNullUI>();
+    m_ui = m_ownedUi ? m_ownedUi.get() : view;
     ConfigVar::Init();
-    Console::Init(m_ui.get());
+    Console::Init(m_ui);
     Console::ProcessCommandLineArguments(options.arguments);
     m_updateHook = engine::Engine::AddHook(engine::EnginePhase::Input, [] { Console::ConsoleUpdate(); });
     // Right after LateUpdate.
@@ -90,7 +91,8 @@ void HostConsole::Stop() {
     // The run is over: the console forgets its commands, queue and front end before the front
     // end is freed.
     Console::Reset();
-    m_ui.reset();
+    m_ui = nullptr;
+    m_ownedUi.reset();
 }
 
 }  // namespace zirvel

@@ -49,13 +49,15 @@ public:
     HostConsole& operator=(const HostConsole&) = delete;
     ~HostConsole() { Stop(); }
 
-    // After the engine started.
-    void Start(const HostOptions& options);
+    // After the engine started. Without --console the console shows on `view` when one is
+    // given (not owned), else its output is dropped.
+    void Start(const HostOptions& options, IConsoleUI* view = nullptr);
     // Shuts the front end down and uninstalls it (before it is freed).
     void Stop();
 
 private:
-    std::unique_ptr<IConsoleUI> m_ui;
+    std::unique_ptr<IConsoleUI> m_ownedUi;
+    IConsoleUI* m_ui = nullptr;
     int m_updateHook = 0;
     int m_lateUpdateHook = 0;
 };

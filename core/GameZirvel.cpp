@@ -1,12 +1,25 @@
 #include "core/GameZirvel.h"
 
 #include "core/Console.h"
+#include "core/EventManager.h"
 #include "core/GameDebug.h"
+#include "core/LuaManager.h"
+#include "core/NetworkManager.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/base/Time.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
+#include "engine/scene/Transform.h"
+#include "resources/DownloadManager.h"
 #include "resources/ResourceManager.h"
+#include "scene/LevelManager.h"
+#include "scene/LoadingScene2.h"
+#include "story/AudioManager.h"
+#include "story/TimelineManager.h"
+#include "town/AICity.h"
 
 namespace zirvel {
 
@@ -52,9 +65,159 @@ void GameZirvel::Awake() {
                                                std::chrono::steady_clock::period::num);
     _clock = std::chrono::steady_clock::now();
 
-    // The immediate start (the root was made by the first request for it). So far only its
-    // first manager, the resource manager, is created here.
-    if (_bootImmediately && !resManager) resManager = new ResourceManager(gameObject(), useBundlesInEditor);
+    if (_bootImmediately) {
+        _bootImmediately = false;
+        InitGameAtOnce();
+    } else {
+        StartCoroutine(InitGame());
+    }
+}
+
+void GameZirvel::Start() {
+    m_lowMemoryHandler = engine::Application::lowMemory().Add([ref = engine::Ref<GameZirvel>(this)] {
+        if (GameZirvel* self = ref.get()) self->OnLowMemory();
+    });
+}
+
+void GameZirvel::StepLine(const char* format) {
+    GameDebug::LogWarningFormat(format, frameTime - m_stepTime);
+    m_stepTime = frameTime;
+}
+
+engine::Routine GameZirvel::InitGame() {
+    // 0
+    m_startTime = frameTime;
+    m_stepTime = frameTime;
+    // The UI content scaler comes with the UI framework; the root cannot carry one yet.
+    GameDebug::LogErrorFormat("UIContentScaler not exist");
+    co_await engine::NextFrame();
+
+    StepLine("1. ConfigVar initialized: {0}");
+    co_await engine::NextFrame();
+
+    GameDebug::Init(".", "game");
+    StepLine("2. GameDebug initialized {0}");
+    co_await engine::NextFrame();
+
+    if (!resManager) resManager = new ResourceManager(gameObject(), useBundlesInEditor);
+    StepLine("3. ResourceManager initialized {0}");
+    co_await engine::NextFrame();
+
+    if (!useSimpleMode) {
+        netManager = gameObject()->AddComponent<NetworkManager>();
+        StepLine("4. NetworkManager initialized {0}");
+        co_await engine::NextFrame();
+    }
+
+    levelManager = gameObject()->AddComponent<LevelManager>();
+    timelineManager = gameObject()->AddComponent<TimelineManager>();
+    timelineManager->Init();
+    StepLine("5. LevelManager initialized {0}");
+    co_await engine::NextFrame();
+
+    luaManager = gameObject()->AddComponent<LuaManager>();
+    StepLine("6. LuaManager initialized {0}");
+    co_await engine::NextFrame();
+
+    if (!useSimpleMode) {
+        downloadManager = gameObject()->AddComponent<DownloadManager>();
+        StepLine("18. DownloadManager initialized {0}");
+        co_await engine::NextFrame();
+    }
+
+    if (LuaManager* lua = luaManager.get()) {
+        // A script failure ends the routine here: the engine logs it and the game does not start.
+        (void)lua;
+        StartScripts();
+        StepLine("19. LuaManager start {0}");
+        co_await engine::NextFrame();
+    }
+
+    GameDebug::LogWarningFormat("------------------> Game init total time: {0}", frameTime - m_startTime);
+    GameDebug::OpenDebugReporter(true);
+    StartGame();
+}
+
+void GameZirvel::InitGameAtOnce() {
+    if (!resManager) resManager = new ResourceManager(gameObject(), useBundlesInEditor);
+    levelManager = gameObject()->AddComponent<LevelManager>();
+    timelineManager = gameObject()->AddComponent<TimelineManager>();
+    timelineManager->Init();
+    luaManager = gameObject()->AddComponent<LuaManager>();
+    StartScripts();
+    StartGameState("GameInDeep");
+    StartGameState("GamePlay");
+}
+
+void GameZirvel::StartScripts() {
+    try {
+        luaManager->InitStart();
+        luaManager->StartMain();
+    } catch (const std::exception& e) {
+        scriptStartFailure = e.what();
+        throw;
+    }
+}
+
+void GameZirvel::StartGameState(const std::string& state) {
+    StopGameState(state);
+    auto* prefab = engine::Resources::Load<engine::GameObject>("Prefabs/" + state);
+    if (!prefab) return;
+    engine::GameObject* instance = engine::Instantiate(prefab, transform());
+    if (instance) instance->set_name(state);
+}
+
+void GameZirvel::StopGameState(const std::string& state) {
+    engine::Transform* t = transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        engine::Transform* child = t->GetChild(i);
+        if (child->name() == state) {
+            engine::Object::DestroyImmediate(child->gameObject());
+            return;
+        }
+    }
+}
+
+void GameZirvel::StartGame() {
+    if (resManager) resManager->LoadFont();
+    // The UI framework's loader extension is set here once the UI framework exists.
+    StartGameState("GameInDeep");
+    if (bootLevel && levelManager) levelManager->LoadLevel(bootLevel->name);
+}
+
+void GameZirvel::Restart() { StartCoroutine(DelayRestart()); }
+
+engine::Routine GameZirvel::DelayRestart() {
+    co_await engine::NextFrame();
+    if (LoadingScene2* screen = LoadingScene2::GetInstance()) engine::Object::Destroy(screen);
+    // UI packages and the UI object factory are cleared here once the UI framework exists.
+    if (resManager) resManager->RemoveAll();
+    if (LuaManager* lua = luaManager.get()) lua->Restart();
+    StartGame();
+}
+
+void GameZirvel::ClearReusablePools(bool force, bool /*actorForce*/) {
+    // The object-template pool and the actor pool come with their subsystems; neither exists.
+    if (force) {
+        if (AudioManager* audio = AudioManager::Current()) audio->StopSound();
+    }
+}
+
+EventManager* GameZirvel::eventManager() {
+    if (m_eventManager) return m_eventManager.get();
+    engine::Transform* existing = transform()->Find("EventManager");
+    if (existing) {
+        m_eventManager = existing->gameObject()->GetComponent<EventManager>();
+        return m_eventManager.get();
+    }
+    engine::GameObject* go = engine::GameObject::Create("EventManager");
+    go->transform()->SetParent(transform(), false);
+    m_eventManager = go->AddComponent<EventManager>();
+    return m_eventManager.get();
+}
+
+void GameZirvel::ShowMessage(const std::string& msg) {
+    if (DebugMessageText) *DebugMessageText = msg;
 }
 
 void GameZirvel::Update() {
@@ -63,7 +226,22 @@ void GameZirvel::Update() {
     frameTime = static_cast<double>(ticks) / static_cast<double>(_stopwatchFrequency);
 }
 
+void GameZirvel::LateUpdate() {
+    if (_game.get() != this) return;
+    AICity::Instance()->OnUpdate();
+}
+
+void GameZirvel::OnLowMemory() {
+    float now = engine::Time::time();
+    if (now - lowMemoryTime > lowMemoryTimeRecordTime) {
+        GameDebug::LogError("低内存警告");
+        lowMemoryTime = now;
+    }
+}
+
 void GameZirvel::OnDestroy() {
+    if (m_lowMemoryHandler >= 0) engine::Application::lowMemory().Remove(m_lowMemoryHandler);
+    m_lowMemoryHandler = -1;
     // Only the registered root owns the console and the log; a duplicate that removed itself
     // must not switch them off for the rest of the run.
     if (_game.get() != this) return;

@@ -10,5 +10,8 @@ persistent="$root/$build/demo-persistent"
 mkdir -p "$data" "$persistent"
 if [ -x "$bin/zirvel-pack" ]; then
   "$bin/zirvel-pack" build "$root/content/demo" "$data"
+  # The game keeps a copy of the bundle index in its persistent folder and prefers it at every
+  # start; the freshly packed demo must not be hidden behind the copy of an earlier build.
+  rm -rf "$persistent/AssetBundles"
 fi
 exec "$bin/zirvel" --data "$data" --persistent "$persistent" "$@"

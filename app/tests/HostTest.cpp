@@ -14,6 +14,7 @@
 #include "app/HostConsole.h"
 #include "core/ConfigVar.h"
 #include "core/Console.h"
+#include "testkit/ContentBuilder.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
@@ -107,7 +108,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         data = root / "data";
-        fs::create_directories(data);
+        // A game whose scripts start: the host fails a run whose "main.lua" is missing.
+        testkit::ContentBuilder content;
+        content.Lua("Assets/Lua/main/main.lua", "function Main() end");
+        ASSERT_TRUE(content.BuildInto(data.string())) << content.error();
         std::ofstream(root / "file.txt") << "x";
     }
     void TearDown() override { fs::remove_all(root); }
@@ -205,7 +209,10 @@ TEST_F(HostProgram, ConsoleRunsCommandsFromStandardInputAndTheCommandLine) {
         // The last line, without its line break, when the input ended.
         ">console.alpha 0.9",
     };
-    EXPECT_EQ(lines, expected) << r.out;
+    // The game's own console lines (its start-up steps) follow on the same view.
+    ASSERT_GE(lines.size(), expected.size()) << r.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected) << r.out;
+    for (size_t i = expected.size(); i < lines.size(); ++i) EXPECT_NE(lines[i].find(": [WARN] "), std::string::npos) << lines[i];
 }
 
 TEST_F(HostProgram, ConsoleArgumentsAreAcceptedAndListedInTheUsage) {
@@ -218,11 +225,12 @@ TEST_F(HostProgram, ConsoleArgumentsAreAcceptedAndListedInTheUsage) {
     EXPECT_EQ(zirvel::Host::ParseArguments({"--data", data.string(), "+exec", "a", "-z"}, o),
               "unknown option '-z' (see --help)");
     EXPECT_NE(zirvel::Host::Usage().find("--console"), std::string::npos);
-    // Without --console nothing is written to standard output.
+    // Without --console standard input is not read: the console shows only the game's lines.
     RunResult r = RunHostWithInput({"--data", data.string(), "--persistent", (root / "p").string(), "--frames", "2"},
                                    "vars\n", root);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(r.out.find(">vars"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("console.alpha"), std::string::npos) << r.out;
 }
 
 TEST_F(HostProgram, AnUncreatablePersistentFolderFails) {

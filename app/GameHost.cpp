@@ -1,0 +1,129 @@
+#include "app/GameHost.h"
+
+#include <cstdio>
+
+#include "core/Console.h"
+#include "core/GameDebug.h"
+#include "core/GameSettings.h"
+#include "core/GameZirvel.h"
+#include "engine/base/Debug.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/GameObject.h"
+
+namespace zirvel {
+
+namespace {
+
+GameHost* s_host = nullptr;
+
+void WriteLine(FILE* f, const std::string& text) {
+    std::fputs(text.c_str(), f);
+    if (text.empty() || text.back() != '\n') std::fputc('\n', f);
+    std::fflush(f);
+}
+
+}  // namespace
+
+// The console lines on standard output, one flushed line each.
+class GameHost::ConsoleView : public IConsoleUI {
+public:
+    void Init() override {}
+    void Shutdown() override {}
+    void OutputString(const std::string& message) override { WriteLine(stdout, message); }
+    bool IsOpen() override { return true; }
+    void SetOpen(bool) override {}
+    void ConsoleUpdate() override {}
+    void ConsoleLateUpdate() override {}
+};
+
+// Ends the run once the root reports that the scripts could not start.
+class GameHost::Watch : public engine::Behaviour {
+public:
+    engine::Ref<GameZirvel> watched;
+    void LateUpdate() override {
+        GameZirvel* root = watched.get();
+        if (!s_host || !root || root->scriptStartFailure.empty() || !s_host->m_failure.empty()) return;
+        s_host->m_failure = root->scriptStartFailure;
+        engine::Application::Quit();
+    }
+};
+
+std::string GameHost::Usage() {
+    return Host::Usage() +
+           "  --set KEY=VALUE   override a setting of the packaged settings.json (repeatable):\n"
+           "                    bootLevel, useSimpleMode, useBundlesInEditor, ASSETBUNDLE_KEY,\n"
+           "                    crashReporterAppId, telemetryCollector\n";
+}
+
+std::string GameHost::ParseArguments(const std::vector<std::string>& args, HostOptions& out,
+                                     std::vector<std::pair<std::string, std::string>>& settings) {
+    settings.clear();
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--set") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) return "--set needs KEY=VALUE";
+        const std::string& kv = args[++i];
+        size_t eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0) return "--set needs KEY=VALUE, not '" + kv + "'";
+        settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    }
+    return Host::ParseArguments(rest, out);
+}
+
+GameHost::GameHost(HostOptions options, std::vector<std::pair<std::string, std::string>> settings)
+    : Host(std::move(options)), m_settings(std::move(settings)) {}
+
+GameHost::~GameHost() {
+    if (s_host == this) s_host = nullptr;
+    delete m_console;
+}
+
+GameZirvel* GameHost::CreateRoot() {
+    GameSettings& settings = GameSettings::Current();
+    // The boot scene's root: its settings are in place before it wakes.
+    engine::GameObject* go = engine::GameObject::Create("GameZirvel");
+    go->SetActive(false);
+    auto* root = go->AddComponent<GameZirvel>();
+    if (auto level = settings.GetString("bootLevel"); level && !level->empty()) root->bootLevel = LevelInfo{*level};
+    root->useSimpleMode = settings.GetBool("useSimpleMode", false);
+    root->useBundlesInEditor = settings.GetBool("useBundlesInEditor", false);
+    go->SetActive(true);
+    return root;
+}
+
+int GameHost::Run() {
+    s_host = this;
+    int code = Host::Run();
+    s_host = nullptr;
+    if (!m_failure.empty()) {
+        WriteLine(stderr, "zirvel: the game's scripts failed to start: " + m_failure);
+        return 1;
+    }
+    return code;
+}
+
+IConsoleUI* GameHost::DefaultConsoleView() {
+    // The engine echoes its own log to standard error (unbuffered), so only the console needs a
+    // view; with --console the terminal console shows the same lines.
+    if (!m_console) m_console = new ConsoleView();
+    return m_console;
+}
+
+void GameHost::Boot() {
+    GameSettings& settings = GameSettings::Current();
+    for (const auto& [key, value] : m_settings) settings.SetOverride(key, value);
+    for (const char* key : {"crashReporterAppId", "telemetryCollector"}) {
+        if (settings.Has(key)) engine::Debug::Log(std::string("setting ") + key + ": its service is not available yet");
+    }
+
+    engine::GameObject* watch = engine::GameObject::Create("GameHostWatch");
+    engine::GameObject::DontDestroyOnLoad(watch);
+    Watch* watcher = watch->AddComponent<Watch>();
+
+    watcher->watched = CreateRoot();
+}
+
+}  // namespace zirvel

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameHost.h"
+#include "core/GameSettings.h"
+#include "core/GameZirvel.h"
+#include "core/LuaManager.h"
+#include "core/NetworkManager.h"
+#include "engine/scene/GameObject.h"
+#include "scene/LevelManager.h"
+#include "pack/PackBuilder.h"
+#include "testkit/ContentBuilder.h"
+#include "testkit/GameHarness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
+    testkit::GameHarness h;
+    std::string error;
+    ASSERT_TRUE(zirvel::pack::BuildContent("content/demo", h.packagedPath(), {}, error)) << error;
+    testing::internal::CaptureStdout();
+    zirvel::GameZirvel* root = zirvel::GameHost::CreateRoot();
+    h.Step(60);
+    std::fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(root->scriptStartFailure.empty()) << root->scriptStartFailure;
+    const char* expected[] = {
+        "demo: main.lua loaded from the \"main\" script bundle\n",
+        "demo: Main called\n",
+        "demo: Vector3(3, 4, 0) has magnitude 5\n",
+        "demo: cjson encodes ",
+        "demo: struct packs 2027 into 4 bytes and reads back 2027\n",
+        "demo: a bundle record from the scripts: demo.ab\n",
+        "demo: 30 frames of UpdateBeat\n",
+        "demo: a script coroutine waited one second of game time\n",
+        "demo: and then five more frames; the demo is done\n",
+    };
+    size_t at = 0;
+    for (const char* line : expected) {
+        size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
+        at = found;
+    }
+    EXPECT_TRUE(h.log().Contains("------------------> Game init total time"));
+    // The boot level of the demo's settings is loaded once the game has started.
+    ASSERT_TRUE(root->levelManager);
+    ASSERT_NE(root->levelManager->CurrentLevel(), nullptr);
+    EXPECT_EQ(root->levelManager->CurrentLevel()->name, "demo_town");
+    EXPECT_TRUE(root->levelManager->IsCurrentLevelLoaded());
+    EXPECT_NE(engine::GameObject::Find("DemoTown"), nullptr);
+    EXPECT_EQ(h.log().Count(engine::LogType::Exception), 0u);
+}
+
+TEST(DemoTest, SetOverridesAreParsedAndRefusedWhenMalformed) {
+    zirvel::HostOptions options;
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::string data = fs::temp_directory_path().string();
+    EXPECT_EQ(zirvel::GameHost::ParseArguments({"--data", data, "--set", "useSimpleMode=true", "--set", "bootLevel="},
+                                               options, settings),
+              "");
+    ASSERT_EQ(settings.size(), 2u);
+    EXPECT_EQ(settings[0], (std::pair<std::string, std::string>{"useSimpleMode", "true"}));
+    EXPECT_EQ(settings[1], (std::pair<std::string, std::string>{"bootLevel", ""}));
+    EXPECT_NE(zirvel::GameHost::ParseArguments({"--data", data, "--set"}, options, settings), "");
+    EXPECT_NE(zirvel::GameHost::ParseArguments({"--data", data, "--set", "=x"}, options, settings), "");
+    EXPECT_NE(zirvel::GameHost::ParseArguments({"--data", data, "--set", "novalue"}, options, settings), "");
+    EXPECT_NE(zirvel::GameHost::Usage().find("--set KEY=VALUE"), std::string::npos);
+}
+
+TEST(DemoTest, SimpleModeFromTheCommandLineReachesTheRoot) {
+    testkit::GameHarness h;
+    testkit::ContentBuilder content;
+    content.Lua("Assets/Lua/main/main.lua", "function Main() end");
+    ASSERT_TRUE(content.BuildInto(h.packagedPath())) << content.error();
+    zirvel::GameSettings::Current().SetOverride("useSimpleMode", "true");
+    zirvel::GameZirvel* root = zirvel::GameHost::CreateRoot();
+    EXPECT_TRUE(root->useSimpleMode);
+    h.Step(10);
+    EXPECT_FALSE(root->netManager);
+    EXPECT_TRUE(root->luaManager);
+    zirvel::GameSettings::Current().ClearOverrides();
+}
+
+// The host program itself: a failing "Main" ends the run with a non-zero exit and the reason.
+TEST(DemoTest, HostFailsWhenMainFails) {
+    testkit::ContentBuilder content;
+    content.Lua("Assets/Lua/main/main.lua", "function Main() error('no luck') end");
+    ASSERT_TRUE(content.Build()) << content.error();
+    fs::path scratch = fs::path(content.root()) / "run";
+    fs::create_directories(scratch);
+    std::string host = (fs::read_symlink("/proc/self/exe").parent_path() / "zirvel").string();
+    std::string cmd = "'" + host + "' --data '" + content.packagedDir() + "' --persistent '" + (scratch / "p").string() +
+                      "' --frames 100 >'" + (scratch / "out").string() + "' 2>'" + (scratch / "err").string() + "'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string err = Slurp(scratch / "err");
+    EXPECT_NE(err.find("zirvel: the game's scripts failed to start: "), std::string::npos) << err;
+    EXPECT_NE(err.find("no luck"), std::string::npos) << err;
+}
+
+}  // namespace

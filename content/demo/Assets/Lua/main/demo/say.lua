@@ -1,0 +1,4 @@
+-- One plain line per thing the demo does.
+return function(text)
+  print("demo: " .. text)
+end

@@ -1,0 +1,150 @@
+#include "scene/LevelManager.h"
+
+#include <algorithm>
+
+#include "core/GameDebug.h"
+#include "core/GameZirvel.h"
+#include "engine/base/Debug.h"
+#include "engine/base/Format.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+#include "resources/ResourceManager.h"
+
+namespace zirvel {
+
+LightingRecordData* LevelManager::activeLightingRecord = nullptr;
+std::vector<LightingRecordData*> LevelManager::modifiedLightings;
+int LevelManager::renderSettingsApplied = 0;
+
+namespace {
+
+void EnsureReset() {
+    static const bool registered = (engine::Engine::AddResetHandler([] {
+                                        LevelManager::activeLightingRecord = nullptr;
+                                        LevelManager::modifiedLightings.clear();
+                                        LevelManager::renderSettingsApplied = 0;
+                                        LevelManager::ResetPartMapScene();
+                                    }),
+                                    true);
+    (void)registered;
+}
+
+}  // namespace
+
+std::set<std::string>& LevelManager::PartMapNames() {
+    static std::set<std::string> names;
+    return names;
+}
+
+bool LevelManager::IsForGameScene(const std::string& levelName) { return PartMapNames().count(levelName) != 0; }
+void LevelManager::AddPartMapScene(const std::string& sceneName) {
+    EnsureReset();
+    PartMapNames().insert(sceneName);
+}
+void LevelManager::ResetPartMapScene() { PartMapNames().clear(); }
+
+bool LevelManager::IsLoadingLevel() const { return currentLevel && currentLevel->state != LevelState::Loaded; }
+bool LevelManager::IsCurrentLevelLoaded() const { return currentLevel && currentLevel->state == LevelState::Loaded; }
+
+bool LevelManager::LoadLevel(const std::string& name, const std::string& path, std::function<void()> callback) {
+    EnsureReset();
+    if (currentLevel && currentLevel->state != LevelState::Loaded) {
+        if (name == currentLevel->name) {
+            if (callback) {
+                std::function<void()> first = std::move(currentLevel->loadCallback);
+                currentLevel->loadCallback = [first = std::move(first), second = std::move(callback)] {
+                    if (first) first();
+                    second();
+                };
+            }
+        } else {
+            GameDebug::LogWarning("failed to load level " + name + ", current is loading: " + currentLevel->name);
+        }
+        return false;
+    }
+    auto level = std::make_shared<Level>();
+    level->name = name;
+    level->isSpaceScene = IsForGameScene(name);
+    if (ResourceManager::UseBundles) {
+        level->mainScenePath = path.empty() ? GetLevelDirName() + "/" + name + ".scene" : path;
+    }
+    if (level->mainScenePath.empty()) {
+        GameDebug::LogError("new level main scene not exist");
+        return false;
+    }
+    if (currentLevel) {
+        // Leaving a loaded level needs the loading screen and the map teardown of the scene
+        // content, which do not exist yet; the current level stays.
+        GameDebug::LogWarning("failed to load level " + name + ": switching from a loaded level is not available yet");
+        return false;
+    }
+    level->loadCallback = std::move(callback);
+    currentLevel = level;
+    StartCoroutine(CheckLoading(level));
+    return true;
+}
+
+engine::Routine LevelManager::CheckLoading(std::shared_ptr<Level> level) {
+    if (!currentLevel || currentLevel->state == LevelState::Loaded) co_return;
+    GameZirvel* root = GameZirvel::game();
+    ResourceManager* res = root ? root->resManager : nullptr;
+    if (!res) co_return;
+    res->Load(level->mainScenePath, nullptr, 0);
+    while (!res->IsLoadComplete(level->mainScenePath)) co_await engine::NextFrame();
+    std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(level->mainScenePath);
+    if (op) {
+        while (!op->isDone()) co_await engine::EndOfFrame();
+        level->state = LevelState::Loaded;
+        engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByPath(level->mainScenePath));
+        engine::Debug::Log("场景跳转");
+        if (level->loadCallback) {
+            std::function<void()> cb = std::move(level->loadCallback);
+            level->loadCallback = nullptr;
+            cb();
+        }
+        StripCode(BuildType::Default, true);
+    }
+}
+
+void LevelManager::StripCode(BuildType, bool isDevelopmentBuild) {
+    GameDebug::Log(std::string("Stripping code for ") + "Default" + " (" + (isDevelopmentBuild ? "DevBuild" : "NonDevBuild") + ")");
+    // No component class carries an editor-only or development-only mark and the engine has no
+    // audio listeners yet, so nothing is ever listed.
+    GameDebug::LogFormat("Stripping {0} game object(s) and {1} behavior(s)", 0, 0);
+}
+
+void LevelManager::PushLightingRecord(LightingRecordData* record) {
+    EnsureReset();
+    if (record == activeLightingRecord) return;
+    if (activeLightingRecord) modifiedLightings.push_back(activeLightingRecord);
+    activeLightingRecord = record;
+    UpdateRenderSettings();
+}
+
+void LevelManager::PopLightingRecord(LightingRecordData* record) {
+    if (!record) return;
+    if (record == activeLightingRecord) {
+        activeLightingRecord = nullptr;
+        for (auto it = modifiedLightings.rbegin(); it != modifiedLightings.rend(); ++it) {
+            if (!*it) continue;
+            LightingRecordData* again = *it;
+            modifiedLightings.erase(std::find(modifiedLightings.begin(), modifiedLightings.end(), again));
+            PushLightingRecord(again);
+            return;
+        }
+        UpdateRenderSettings();
+        return;
+    }
+    auto it = std::find(modifiedLightings.begin(), modifiedLightings.end(), record);
+    if (it != modifiedLightings.end()) modifiedLightings.erase(it);
+}
+
+void LevelManager::UpdateRenderSettings() {
+    // The engine's render settings come with the render module; what would be applied is the
+    // active record (or the level's saved lighting when none is active).
+    ++renderSettingsApplied;
+}
+
+void LevelManager::OnDestroy() { currentLevel.reset(); }
+
+}  // namespace zirvel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Routine.h"
+
+namespace zirvel {
+
+class MapLoader2;
+
+enum class LevelState { Loading = 0, Loaded = 1, Unloading = 2 };
+
+// One requested level.
+struct Level {
+    LevelState state = LevelState::Loading;
+    std::string name;
+    std::string mainScenePath;
+    std::function<void()> loadCallback;
+    bool isSpaceScene = false;
+};
+
+// The lighting a studio or a lighting component puts in force while it is in use.
+struct LightingRecordData {
+    int ambientMode = 0;
+    std::string skyBox;
+    int reflectionMode = 0;
+    std::string reflectionCube;
+    float ambientLight[4] = {0, 0, 0, 1};
+};
+
+// Switches levels and keeps the lighting stack.
+class LevelManager : public engine::Behaviour {
+public:
+    enum class BuildType { Default = 0 };
+
+    static constexpr const char* levelDirName = "Assets/Game/Scenes";
+    static std::string GetLevelDirName() { return levelDirName; }
+
+    // Starts a switch to the level `name`; false when refused or chained onto the level
+    // already loading (see the class's notes in the source).
+    bool LoadLevel(const std::string& name, const std::string& path = {}, std::function<void()> callback = {});
+    bool IsLoadingLevel() const;
+    bool IsCurrentLevelLoaded() const;
+    const Level* CurrentLevel() const { return currentLevel.get(); }
+    // Levels, part maps and their map components come with the scene content; none yet.
+    MapLoader2* CurrentMap() const { return nullptr; }
+
+    static bool IsForGameScene(const std::string& levelName);
+    static void AddPartMapScene(const std::string& sceneName);
+    static void ResetPartMapScene();
+
+    static void StripCode(BuildType buildType, bool isDevelopmentBuild);
+
+    static void PushLightingRecord(LightingRecordData* record);
+    static void PopLightingRecord(LightingRecordData* record);
+    static LightingRecordData* activeLightingRecord;
+    static std::vector<LightingRecordData*> modifiedLightings;
+    // Applies the lighting in force; counts applications until render settings exist.
+    static void UpdateRenderSettings();
+    static int renderSettingsApplied;
+
+    std::shared_ptr<Level> currentLevel;
+
+    void OnDestroy() override;
+
+private:
+    engine::Routine CheckLoading(std::shared_ptr<Level> level);
+    static std::set<std::string>& PartMapNames();
+};
+
+}  // namespace zirvel
