@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GameDebug.h"
+#include "core/GameTypes.h"
 #include "core/GameZirvel.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/render/Camera.h"
@@ -13,6 +14,8 @@ namespace zirvel {
 
 engine::GameObject* ZirvelExtensions::InstantiateChild(engine::Transform* parent, std::string_view path,
                                                       std::string_view name) {
+    // Templates may hold the game's components.
+    RegisterGameTypes();
     // Asking for the root creates it during play; outside play there may be none.
     GameZirvel* game = GameZirvel::game();
     if (!game || !game->resManager) {
