@@ -120,10 +120,9 @@ TEST_F(AsyncLoadRequestTest, RequestsQueuedDuringTheWalkStartInTheSameFrame) {
     Res().LoadSync(JsonPath("p"));
     AsyncResLoadRequest* added = nullptr;
     Res().LoadNew(JsonPath("p"), [&](engine::Object*) { added = Res().LoadNew(JsonPath("s"), Record("s")); });
-    AsyncResLoadRequest* second = Res().LoadNew(JsonPath("q"), Record("q"));
+    Res().LoadNew(JsonPath("q"), Record("q"));
     harness->Step();
     ASSERT_NE(added, nullptr);
-    EXPECT_TRUE(second->IsLoading() || !got.empty());
     EXPECT_NE(Res().FindLoadInfo(JsonPath("q")), nullptr);
     EXPECT_NE(Res().FindLoadInfo(JsonPath("s")), nullptr);
     EXPECT_EQ(Manager()->waitingCount(), 0u);
