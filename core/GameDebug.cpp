@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "core/Console.h"
+#include "core/GameSettings.h"
 #include "core/GameZirvel.h"
+#include "engine/platform/CrashReporter.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
 
@@ -46,6 +48,18 @@ void GameDebug::Init(std::string_view /*logfilePath*/, std::string_view /*logBas
     // Registered once: a second Init must not make every line appear twice.
     if (s_callbackId == 0) s_callbackId = engine::Debug::AddLogHandler(&GameDebug::LogCallback);
     s_forwardToDebug = engine::Application::isEditor() ? true : s_debugBuild;
+    if (!engine::Application::isEditor()) StartCrashReporter();
+}
+
+void GameDebug::StartCrashReporter() {
+    engine::CrashReporter::SetDebugMode(s_debugBuild);
+    std::optional<std::string> appId = GameSettings::Current().GetString(kCrashReporterAppIdKey);
+    if (!appId) {
+        // A build without the setting has no crash reporting; that is a choice, not an error.
+        engine::Debug::Log("Crash reporter not started: no crashReporterAppId setting.");
+        return;
+    }
+    if (engine::CrashReporter::Start(*appId)) engine::CrashReporter::EnableExceptionHandler();
 }
 
 void GameDebug::OpenDebugReporter(bool /*init*/) {}

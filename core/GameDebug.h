@@ -29,9 +29,13 @@ public:
     static bool ForwardToDebug();
 
     // Registers LogCallback with the engine's log (once, however often Init runs) and picks the
-    // routing of this build. Both arguments are accepted and unused: no log file is opened.
+    // routing of this build. Outside the editor it also starts the crash-report service with
+    // the kCrashReporterAppIdKey setting (no setting: no service; a malformed id is refused).
+    // Both arguments are accepted and unused: no log file is opened.
     static void Init(std::string_view logfilePath, std::string_view logBaseName);
     static void OpenDebugReporter(bool init);
+    // The setting that holds the crash-report service's application id.
+    static constexpr std::string_view kCrashReporterAppIdKey = "crashReporterAppId";
     // Unregisters LogCallback; the routing stays as it is.
     static void Shutdown();
 
@@ -83,6 +87,8 @@ public:
     static void Reset();
 
 private:
+    // Outside the editor: debug mode, the id from the settings, the exception handler.
+    static void StartCrashReporter();
     [[noreturn]] static void Fail(std::string_view msg);
     static void _Log(std::string_view message);
     static void _LogWarning(std::string_view message);

@@ -1,8 +1,53 @@
 #include "core/ZirvelExtensions.h"
 
+#include <string>
 #include <vector>
 
+#include "core/GameDebug.h"
+#include "core/GameTypes.h"
+#include "core/GameZirvel.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/render/Camera.h"
+#include "resources/ResourceManager.h"
+
 namespace zirvel {
+
+engine::GameObject* ZirvelExtensions::InstantiateChild(engine::Transform* parent, std::string_view path,
+                                                      std::string_view name) {
+    // Templates may hold the game's components.
+    RegisterGameTypes();
+    // Asking for the root creates it during play; outside play there may be none.
+    GameZirvel* game = GameZirvel::game();
+    if (!game || !game->resManager) {
+        GameDebug::LogError("resourceManager is null");
+        return nullptr;
+    }
+    auto* prefab = dynamic_cast<engine::GameObject*>(game->resManager->LoadSync(path));
+    if (!prefab) {
+        GameDebug::LogError("no object template at " + std::string(path));
+        return nullptr;
+    }
+    engine::GameObject* go = engine::Instantiate(prefab, parent);
+    if (go) go->set_name(std::string(name));
+    return go;
+}
+
+engine::GameObject* ZirvelExtensions::NewChildGameObject(engine::Transform* parent, std::string_view path,
+                                                         std::string_view name) {
+    return InstantiateChild(parent, path, name);
+}
+
+bool ZirvelExtensions::InMainCameraView(const engine::Transform* transform) {
+    if (!transform) return false;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    engine::Vector3 position = transform->position();
+    const engine::Transform* eye = cam->transform();
+    // Behind or beside the camera the projection mirrors x, so that case is ruled out first.
+    if (engine::Vector3::Dot(position - eye->position(), eye->forward()) <= 0.0f) return false;
+    float x = cam->WorldToViewportPoint(position).x;
+    return x >= -0.5f && x <= 1.5f;
+}
 
 void ZirvelExtensions::SetLayer(engine::Transform* transform, int layer) {
     if (!transform) return;

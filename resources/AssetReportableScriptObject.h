@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Object.h"
+#include "engine/assets/ScriptableObject.h"
 
 namespace zirvel {
 
@@ -16,8 +16,14 @@ public:
 };
 
 // Base of configuration data assets that can list the assets they need.
-class AssetReportableScriptObject : public engine::Object, public IAssetReporter {
+class AssetReportableScriptObject : public engine::ScriptableObject, public IAssetReporter {
+    ZIRVEL_TYPE(AssetReportableScriptObject, engine::ScriptableObject)
+
 public:
+    static void Describe(engine::TypeBuilder<AssetReportableScriptObject>& t) {
+        t.Field("includeInBuild", &AssetReportableScriptObject::includeInBuild);
+    }
+
     std::optional<std::vector<std::string>> ReportAssets() override { return std::nullopt; }
     virtual bool CheckAssets() { return true; }
 
@@ -26,13 +32,19 @@ public:
 
 // A data asset that refers to one engine asset.
 class AssetInfo : public AssetReportableScriptObject {
+    ZIRVEL_TYPE(AssetInfo, AssetReportableScriptObject)
+
 public:
+    static void Describe(engine::TypeBuilder<AssetInfo>& t) { t.Field("asset", &AssetInfo::asset); }
+
     std::optional<std::vector<std::string>> ReportAssets() override { return std::nullopt; }
 
     engine::Ref<engine::Object> asset;
 };
 
 // Marks an asset as a bundle target.
-class ABTargetAsset : public engine::Object {};
+class ABTargetAsset : public engine::ScriptableObject {
+    ZIRVEL_TYPE(ABTargetAsset, engine::ScriptableObject)
+};
 
 }  // namespace zirvel

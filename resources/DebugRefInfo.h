@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/base/Object.h"
 #include "engine/scene/Behaviour.h"
 
@@ -11,7 +12,12 @@ namespace zirvel {
 // Development aid: watches objects that are expected to be freed. The UI holders, lists and
 // loaders, map components and attachment items report themselves when created.
 class DebugRefInfo : public engine::Behaviour {
+    ZIRVEL_TYPE(DebugRefInfo, engine::Behaviour)
+
 public:
+    static void Describe(engine::TypeBuilder<DebugRefInfo>& t) {
+        t.Field("working", &DebugRefInfo::working).Field("freeGCTime", &DebugRefInfo::freeGCTime);
+    }
     // The component placed in the scene, or null.
     static DebugRefInfo* Instance();
     // Appends a weak reference to `obj` to the instance's list; nothing without an instance.
@@ -41,7 +47,9 @@ private:
 };
 
 // Debug marker component; no behaviour.
-class DebugAssetBundleLoadInfo : public engine::Behaviour {};
+class DebugAssetBundleLoadInfo : public engine::Behaviour {
+    ZIRVEL_TYPE(DebugAssetBundleLoadInfo, engine::Behaviour)
+};
 
 // Plain marker object; no behaviour.
 class AsyncPrefabLoader {};

@@ -4,6 +4,7 @@
 
 #include "core/FontTable.h"
 #include "core/GameDebug.h"
+#include "core/GameTypes.h"
 #include "core/Recursion.h"
 #include "core/ZirvelConst.h"
 #include "engine/assets/AssetBundle.h"
@@ -18,6 +19,7 @@
 #include "resources/AssetBundleInfo.h"
 #include "resources/AssetBundleLoader.h"
 #include "resources/AssetBundleManager.h"
+#include "resources/AsyncLoadRequest.h"
 
 namespace zirvel {
 
@@ -166,6 +168,14 @@ void ResourceManager::OnBundleArrived(LoadInfo* record, const std::string& path,
     }
     // The callbacks may have unloaded the path (which destroyed the record) or loaded it again.
     if (record->active && record->path == path && !record->waiting && record->refCount <= 0) DestroyLoadInfo(record);
+}
+
+AsyncResLoadRequest* ResourceManager::LoadNew(std::string_view path, LoadCallback callback, int priority) {
+    // Game data assets may be asked for before the start-up registered their types.
+    RegisterGameTypes();
+    AsyncLoadRequestManager* manager = AsyncLoadRequestManager::Instance();
+    if (!manager) return nullptr;
+    return manager->GetAsyncRequest<AsyncResLoadRequest>(path, std::move(callback), priority);
 }
 
 void ResourceManager::Load(std::string_view path, LoadCallback callback, int priority) {

@@ -23,6 +23,7 @@ class AssetBundleDataReader;
 class AssetBundleInfo;
 class AssetBundleLoader;
 class AssetBundleManager;
+class AsyncResLoadRequest;
 
 // The one place where the game loads and releases assets by asset path. One reference-counted
 // record per path; the path's bundle comes from the bundle manager with its dependencies, and
@@ -78,6 +79,9 @@ public:
     // Asynchronous: `callback` receives the path's first asset (or null) when the bundle is there;
     // at once when it already is.
     void Load(std::string_view path, LoadCallback callback, int priority = 0);
+    // Load through a cancellable request (AsyncLoadRequestManager), started on the next frame;
+    // null when there is no root to hold the request manager.
+    AsyncResLoadRequest* LoadNew(std::string_view path, LoadCallback callback, int priority = 0);
     // The path's first asset now, or null; a bundle being loaded asynchronously is not waited for.
     engine::Object* LoadSync(std::string_view path);
     // The loaded bundle itself, or null.

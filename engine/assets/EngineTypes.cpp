@@ -9,6 +9,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ void RegisterSceneTypes(TypeRegistry& r) {
     r.Declare<Transform, Component>("Transform");
     r.Declare<Behaviour, Component>("Behaviour");
 }
+
+void RegisterRenderTypes(TypeRegistry& r) { r.Register<Camera>(); }
 
 void RegisterAssetTypes(TypeRegistry& r) {
     r.Declare<Asset, Object>("Asset");
@@ -41,6 +44,7 @@ void RegisterAssetTypes(TypeRegistry& r) {
 void RegisterEngineTypes(TypeRegistry& registry) {
     RegisterSceneTypes(registry);
     RegisterAssetTypes(registry);
+    RegisterRenderTypes(registry);
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@ struct ScreenState {
     bool fullScreen = true;
     float dpi = 320.0f;
     int sleepTimeout = SleepTimeout::SystemSetting;
+    bool resolutionsSet = false;
+    std::vector<Resolution> resolutions;
 };
 ScreenState g_screen;
 
@@ -36,6 +38,15 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     g_screen.fullScreen = fullScreen;
 }
 bool Screen::fullScreen() { return g_screen.fullScreen; }
+std::vector<Resolution> Screen::resolutions() {
+    if (!g_screen.resolutionsSet) return {Resolution{g_screen.width, g_screen.height}};
+    return g_screen.resolutions;
+}
+void Screen::set_resolutions(std::vector<Resolution> list) {
+    std::erase_if(list, [](const Resolution& r) { return !ValidSize(r.width, r.height); });
+    g_screen.resolutions = std::move(list);
+    g_screen.resolutionsSet = true;
+}
 float Screen::dpi() { return g_screen.dpi; }
 void Screen::set_dpi(float dpi) { g_screen.dpi = dpi; }
 int Screen::sleepTimeout() { return g_screen.sleepTimeout; }

@@ -1,6 +1,15 @@
 #pragma once
 
+#include <vector>
+
 namespace engine {
+
+// One display mode the screen supports.
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 60;
+};
 
 // SleepTimeout values for Screen::set_sleepTimeout besides a number of seconds.
 struct SleepTimeout {
@@ -19,6 +28,10 @@ public:
     // Sizes below 1 pixel are refused with an error.
     static void SetResolution(int width, int height, bool fullScreen);
     static bool fullScreen();
+    // The supported display modes; until a list is set, one entry of the current size.
+    static std::vector<Resolution> resolutions();
+    // Entries smaller than 1 x 1 pixel are dropped with an error.
+    static void set_resolutions(std::vector<Resolution> list);
     static float dpi();
     static void set_dpi(float dpi);
     static int sleepTimeout();

@@ -1,0 +1,23 @@
+#include "core/GameTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "resources/AssetReportableScriptObject.h"
+#include "resources/AssetTypeConfig.h"
+#include "resources/DebugRefInfo.h"
+
+namespace zirvel {
+
+void RegisterGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<AssetReportableScriptObject>();
+    r.Register<AssetInfo>();
+    r.Register<ABTargetAsset>();
+    r.Register<AssetTypeConfig>();
+    r.Register<DebugRefInfo>();
+    r.Register<DebugAssetBundleLoadInfo>();
+}
+
+}  // namespace zirvel

@@ -1,0 +1,152 @@
+#include "resources/AsyncLoadRequest.h"
+
+#include <algorithm>
+
+#include "core/GameDebug.h"
+#include "core/GameZirvel.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/GameObject.h"
+#include "resources/AssetBundleLoader.h"
+#include "resources/ResourceManager.h"
+
+namespace zirvel {
+
+// Request.
+
+void AsyncLoadRequest::InPool() {
+    priority = 0;
+    killed = true;
+    onComplete = nullptr;
+    path.clear();
+}
+
+void AsyncLoadRequest::OutPool() { killed = false; }
+
+void AsyncLoadRequest::Kill() {
+    if (killed) return;
+    if (_manager) {
+        _manager->UnloadRequest(this);
+    } else {
+        InPool();
+    }
+}
+
+void AsyncLoadRequest::Complete(engine::Object* result) {
+    if (!killed && onComplete) {
+        // The callback may kill the request, which clears onComplete while it runs.
+        Callback callback = onComplete;
+        try {
+            callback(result);
+        } catch (...) {
+            GameDebug::LogError(CurrentExceptionText());
+        }
+    } else {
+        Unload(result);
+    }
+    loading = false;
+}
+
+std::function<void(engine::Object*)> AsyncLoadRequest::CompletionHandler() {
+    return [weak = weak_from_this()](engine::Object* result) {
+        if (auto self = weak.lock()) self->Complete(result);
+    };
+}
+
+void AsyncResLoadRequest::Load() {
+    if (!engine::Application::isPlaying()) return;
+    loading = true;
+    _loadingPath = path;
+    GameZirvel* game = GameZirvel::game();
+    if (!game || !game->resManager) {
+        GameDebug::LogError("resourceManager is null");
+        Complete(nullptr);
+        return;
+    }
+    game->resManager->Load(_loadingPath, CompletionHandler(), priority);
+}
+
+void AsyncResLoadRequest::Unload(engine::Object*) {
+    if (_loadingPath.empty()) return;
+    GameZirvel* game = GameZirvel::game();
+    if (game && game->resManager) game->resManager->Unload(_loadingPath);
+    _loadingPath.clear();
+}
+
+// Manager.
+
+engine::Ref<AsyncLoadRequestManager> AsyncLoadRequestManager::_instance;
+
+AsyncLoadRequestManager* AsyncLoadRequestManager::Instance() {
+    if (AsyncLoadRequestManager* m = _instance.get()) return m;
+    GameZirvel* game = GameZirvel::game();
+    if (!game) return nullptr;
+    AsyncLoadRequestManager* m = game->gameObject()->GetComponent<AsyncLoadRequestManager>();
+    if (!m) m = game->gameObject()->AddComponent<AsyncLoadRequestManager>();
+    _instance = m;
+    return m;
+}
+
+AsyncLoadRequest* AsyncLoadRequestManager::TakeFromPool(const std::type_info& kind) {
+    for (auto it = _requestPool.rbegin(); it != _requestPool.rend(); ++it) {
+        AsyncLoadRequest* request = *it;
+        if (typeid(*request) != kind || !request->CanActive()) continue;
+        request->OutPool();
+        _requestPool.erase(std::next(it).base());
+        return request;
+    }
+    return nullptr;
+}
+
+AsyncLoadRequest* AsyncLoadRequestManager::Adopt(std::shared_ptr<AsyncLoadRequest> request) {
+    request->_manager = this;
+    _requests.push_back(std::move(request));
+    return _requests.back().get();
+}
+
+AsyncLoadRequest* AsyncLoadRequestManager::Queue(AsyncLoadRequest* request, std::string_view path,
+                                                 AsyncLoadRequest::Callback callback, int32_t priority) {
+    request->path = std::string(path);
+    request->priority = priority;
+    request->onComplete = std::move(callback);
+    _requestList.push_back(request);
+    return request;
+}
+
+void AsyncLoadRequestManager::UnloadRequest(AsyncLoadRequest* request) {
+    auto it = std::find(_requestList.begin(), _requestList.end(), request);
+    if (it != _requestList.end()) {
+        if (_walking) *it = nullptr;
+        else _requestList.erase(it);
+    }
+    request->InPool();
+    _requestPool.push_back(request);
+}
+
+size_t AsyncLoadRequestManager::waitingCount() const {
+    return static_cast<size_t>(std::count_if(_requestList.begin(), _requestList.end(),
+                                             [](const AsyncLoadRequest* r) { return r != nullptr; }));
+}
+
+void AsyncLoadRequestManager::Update() {
+    if (_requestList.empty()) return;
+    _walking = true;
+    // By index: requests queued by the loads' callbacks join the walk.
+    for (size_t i = 0; i < _requestList.size(); ++i) {
+        AsyncLoadRequest* request = _requestList[i];
+        if (!request || !request->CanStart()) continue;
+        // Out of the list before it starts, so a kill from its own callback finds nothing to blank.
+        _requestList[i] = nullptr;
+        request->Load();
+    }
+    _walking = false;
+    _requestList.clear();
+}
+
+void AsyncLoadRequestManager::OnDestroy() {
+    if (_instance.get() == this) _instance = nullptr;
+    _requestList.clear();
+    _requestPool.clear();
+    _requests.clear();
+}
+
+}  // namespace zirvel
