@@ -1,5 +1,7 @@
 #include "core/GameZirvel.h"
 
+#include "core/GameTypes.h"
+
 #include "core/Console.h"
 #include "core/EventManager.h"
 #include "core/GameDebug.h"
@@ -50,6 +52,8 @@ GameZirvel* GameZirvel::game() {
 
 void GameZirvel::Awake() {
     EnsureResetHandler();
+    // The game's content types are known before any bundle of the run is read.
+    RegisterGameTypes();
     // Zip entry names: our archive reader always reads them as UTF-8.
     if (_game && _game.get() != this) {
         engine::Object::Destroy(gameObject());
