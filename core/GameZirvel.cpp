@@ -1,10 +1,9 @@
 #include "core/GameZirvel.h"
 
-#include "core/GameTypes.h"
-
 #include "core/Console.h"
 #include "core/EventManager.h"
 #include "core/GameDebug.h"
+#include "core/GameTypes.h"
 #include "core/LuaManager.h"
 #include "core/NetworkManager.h"
 #include "engine/assets/Instantiate.h"
