@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "engine/lua/LuaRef.h"
 #include "resources/AssetBundleData.h"
 #include "resources/NameTable.h"
 #include "resources/ObjectPool.h"
@@ -24,6 +25,7 @@ class AssetBundleDataReader;
 class AssetBundleInfo;
 class AssetBundleLoader;
 class AssetBundleManager;
+class AsyncHttpDownload;
 
 // The one place where the game loads and releases assets by asset path. One reference-counted
 // record per path; the path's bundle comes from the bundle manager with its dependencies, and
@@ -140,6 +142,13 @@ public:
     static void ClearCachedAssetBundles();
     // ClearCachedAssetBundles, then LoadLocalDepFile.
     bool RepairHotUpdate();
+    // Only while playing (else null / nothing): a new "downloader" object with a download of
+    // url + "/" + fileName into `dir`, started on the next frame; the scripts may pause it.
+    AsyncHttpDownload* DownloadPackageFile(std::string url, std::string fileName, std::string md5, int32_t size,
+                                           std::string dir, engine::lua::LuaFunctionRef callback);
+    // Only while playing: a new "uncompressor" object extracting the archive into outPath.
+    void UncompressPackageFile(std::string fileName, std::string filePath, std::string outPath,
+                               engine::lua::LuaFunctionRef callback);
 
     AssetBundleManager* assetBundleManager() const;
     // The record of a path, or null (diagnostics and tests).

@@ -6,6 +6,9 @@
 #include "resources/AssetBundleDataReader.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundlePathResolver.h"
+#include "resources/AsyncHttpDownload.h"
+#include "resources/AsyncUnCompress.h"
+#include "engine/scene/GameObject.h"
 #include "resources/ResourceManager.h"
 #include "resources/UpdateFolders.h"
 
@@ -146,6 +149,30 @@ void ResourceManager::ClearCachedAssetBundles() {
 bool ResourceManager::RepairHotUpdate() {
     ClearCachedAssetBundles();
     return LoadLocalDepFile();
+}
+
+AsyncHttpDownload* ResourceManager::DownloadPackageFile(std::string url, std::string fileName, std::string md5,
+                                                        int32_t size, std::string dir,
+                                                        engine::lua::LuaFunctionRef callback) {
+    if (!engine::Application::isPlaying()) return nullptr;
+    auto* download = engine::GameObject::Create("downloader")->AddComponent<AsyncHttpDownload>();
+    download->m_downUrl = std::move(url);
+    download->m_downFileName = std::move(fileName);
+    download->m_downFileSize = size;
+    download->m_md5 = std::move(md5);
+    download->m_downDir = std::move(dir);
+    download->m_luaCallback = std::move(callback);
+    return download;
+}
+
+void ResourceManager::UncompressPackageFile(std::string fileName, std::string filePath, std::string outPath,
+                                            engine::lua::LuaFunctionRef callback) {
+    if (!engine::Application::isPlaying()) return;
+    auto* unpack = engine::GameObject::Create("uncompressor")->AddComponent<AsyncUnCompress>();
+    unpack->m_filePath = std::move(filePath);
+    unpack->m_fileName = std::move(fileName);
+    unpack->m_outDirPath = std::move(outPath);
+    unpack->m_luaCallback = std::move(callback);
 }
 
 }  // namespace zirvel

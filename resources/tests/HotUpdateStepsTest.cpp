@@ -7,7 +7,10 @@
 #include "resources/AssetBundleDataWriter.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
+#include "engine/scene/Application.h"
+#include "resources/AsyncHttpDownload.h"
 #include "resources/tests/BundleFixture.h"
+#include "resources/tests/UpdateTestSupport.h"
 
 namespace {
 
@@ -183,6 +186,32 @@ TEST_F(HotUpdateStepsTest, RepairDeletesExactlyTheListedThings) {
     EXPECT_EQ(AssetBundleManager::version.ToString(), "1.0.0");
     // Nothing left to repair in: a second repair does not fail.
     EXPECT_TRUE(res->RepairHotUpdate());
+}
+
+TEST_F(HotUpdateStepsTest, DownloadPackageFileMakesADownloaderThatRuns) {
+    testkit::LoopbackServer server;
+    const std::string bytes = updatetest::Pattern(3000);
+    server.Body("/files/p1.zip", bytes);
+    updatetest::ScriptTexts lua;
+    engine::Ref<zirvel::AsyncHttpDownload> d(res->DownloadPackageFile(server.Url("/files"), "p1.zip",
+                                                                       updatetest::Md5(bytes), 3000, "", lua.function()));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->gameObject()->name(), "downloader");
+    EXPECT_EQ(d->m_downFileName, "p1.zip");
+    EXPECT_EQ(d->m_downFileSize, 3000);
+    ASSERT_TRUE(harness->StepUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return !d;
+        },
+        5000));
+    ASSERT_FALSE(lua.texts().empty());
+    EXPECT_NE(lua.texts().back().find("\"finish\""), std::string::npos) << lua.texts().back();
+    EXPECT_EQ(Text(cache("p1.zip")), bytes);
+
+    engine::Application::set_isPlaying(false);
+    EXPECT_EQ(res->DownloadPackageFile(server.Url("/files"), "p1.zip", "", 0, "", lua.function()), nullptr);
+    engine::Application::set_isPlaying(true);
 }
 
 }  // namespace
