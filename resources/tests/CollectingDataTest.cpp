@@ -54,6 +54,7 @@ TEST_F(CollectingDataTest, OneReportPerBundlePerRunWithTheFormFields) {
     res->Unload(bundletest::LinkPath("a"));
     res->UnloadUnusedBundle(true);
     LoadA();
+    ASSERT_EQ(OpenCount(bundletest::LinkPath("a")), 2);
     for (int i = 0; i < 20; ++i) harness->Step();
     auto reqs = server.requestsTo("/api/v1/game/resources");
     ASSERT_EQ(reqs.size(), 2u);
