@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "engine/lua/LuaRef.h"
+#include "resources/AssetBundleData.h"
 #include "resources/NameTable.h"
 #include "resources/ObjectPool.h"
 
@@ -23,6 +25,7 @@ class AssetBundleDataReader;
 class AssetBundleInfo;
 class AssetBundleLoader;
 class AssetBundleManager;
+class AsyncHttpDownload;
 class AsyncResLoadRequest;
 
 // The one place where the game loads and releases assets by asset path. One reference-counted
@@ -114,6 +117,42 @@ public:
 
     // The script runtime's full collection, installed by the script manager; empty until then.
     static std::function<void()>& FullScriptCollect();
+
+    // --- Folders and hot-update steps (ResourceManagerHotUpdate.cpp) ---
+    enum class AssetType : int32_t { Default = 0, ABS = 4 };
+    // Read order of LoadFile: Default cache, package, packaged; SkipCache package, packaged;
+    // ForceCache cache only.
+    enum class ReadMethodType : int32_t { Default = 0, SkipCache = 1, ForceCache = 2 };
+
+    // Folders end in "/"; ABS adds the bundle sub-folder.
+    static std::string BundleCacheDir(AssetType type);
+    static std::string BundlePackageDir(AssetType type);
+    static std::string GetRuntimeBundlePath(AssetType type);
+    // "" when the file exists nowhere (or the name is not a safe relative name).
+    static std::string LoadTextFile(std::string_view name);
+    static std::optional<std::vector<uint8_t>> LoadFile(std::string_view name, AssetType type, ReadMethodType method);
+
+    // Reads the local index (repairing a missing or unreadable cached copy) and sets the versions.
+    bool LoadLocalDepFile();
+    // Reads a downloaded index from the cache folder.
+    bool LoadNewDepFile(std::string_view name);
+    // Bundles of the new index absent from the local one or with another hash; an empty list
+    // (logged) before both indexes were read.
+    std::vector<AssetBundleShortData> GetUpdateFileList() const;
+    // Puts the downloaded index in place of the cached one. False when it is missing or when no
+    // downloaded index was read.
+    bool CompleteHotUpdate(std::string_view name);
+    // Deletes the cached bundles, the pack configuration and the extracted packages.
+    static void ClearCachedAssetBundles();
+    // ClearCachedAssetBundles, then LoadLocalDepFile.
+    bool RepairHotUpdate();
+    // Only while playing (else null / nothing): a new "downloader" object with a download of
+    // url + "/" + fileName into `dir`, started on the next frame; the scripts may pause it.
+    AsyncHttpDownload* DownloadPackageFile(std::string url, std::string fileName, std::string md5, int32_t size,
+                                           std::string dir, engine::lua::LuaFunctionRef callback);
+    // Only while playing: a new "uncompressor" object extracting the archive into outPath.
+    void UncompressPackageFile(std::string fileName, std::string filePath, std::string outPath,
+                               engine::lua::LuaFunctionRef callback);
 
     AssetBundleManager* assetBundleManager() const;
     // The record of a path, or null (diagnostics and tests).
