@@ -12,6 +12,7 @@
 
 namespace zirvel {
 
+class CollectingData;
 class DownloadManager;
 class EventManager;
 class LevelManager;
@@ -46,6 +47,8 @@ public:
     engine::Ref<NetworkManager> netManager;
     engine::Ref<DownloadManager> downloadManager;
     engine::Ref<TimelineManager> timelineManager;
+    // The resource-load telemetry component; it enters itself here when it wakes.
+    engine::Ref<CollectingData> dataCollector;
     float DisposeUnusedPlayerActorTime = 120.0f;
 
     // The message of the exception that stopped the script start ("main.lua" or "Main"), empty
@@ -59,6 +62,8 @@ public:
     // wake-up registers it and runs the immediate start before this returns); outside play
     // nothing is created.
     static GameZirvel* game();
+    // The root when one exists; never creates one.
+    static GameZirvel* existing() { return _game.get(); }
 
     void StartGameState(const std::string& state);
     void StopGameState(const std::string& state);

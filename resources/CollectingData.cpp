@@ -3,7 +3,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/GameDebug.h"
+#include "core/GameZirvel.h"
 #include "core/ZirvelConst.h"
+#include "engine/base/Files.h"
+#include "engine/base/Format.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/SystemInfo.h"
 #include "resources/AssetBundleLoader.h"
 
@@ -24,6 +29,7 @@ void CollectingData::Awake() {
     instance = this;
     customHeader["Content-Type"] = "application/json";
     customHeader["charset"] = "utf-8";
+    if (GameZirvel* root = GameZirvel::existing()) root->dataCollector = this;
     Init();
     // The loaders report each finished bundle here.
     CollectResLoadHook() = [](std::string_view bundle, std::span<const std::string> assets,
@@ -82,6 +88,48 @@ void CollectingData::CollectResLoad(std::string_view bundlePath, std::span<const
 void CollectingData::Send(const std::string& to, const engine::net::HttpForm& form) {
     // The transport rule of the engine's client applies: a refused URL ends at once as an error.
     m_sending.push_back(engine::net::HttpRequest::PostForm(to, form)->Send());
+}
+
+void CollectingData::RequestWithCustomHeader(std::string to, engine::net::HttpForm form) {
+    StartCoroutine(SendWithCustomHeader(std::move(to), std::move(form)));
+}
+
+engine::Routine CollectingData::SendWithCustomHeader(std::string to, engine::net::HttpForm form) {
+    GameDebug::LogWarningFormat("SendWithCustomHeader url={0}", to);
+    std::vector<engine::net::HttpHeader> headers;
+    for (const auto& [name, value] : customHeader) headers.push_back({name, value});
+    auto request = engine::net::HttpRequest::Post(to, engine::net::HttpRequest::EncodeForm(form), std::move(headers))->Send();
+    co_await std::shared_ptr<engine::AsyncOperation>(request);
+    if (request->isNetworkError()) co_await engine::NextFrame();
+    GameDebug::LogWarningFormat("SendWithCustomHeader response:{0}", request->text());
+}
+
+void CollectingData::RequestWithJson(std::string to, std::string body) {
+    StartCoroutine(SendWithJson(std::move(to), std::move(body)));
+}
+
+engine::Routine CollectingData::SendWithJson(std::string to, std::string body) {
+    // The body may carry player data: the log names only its size.
+    GameDebug::LogWarningFormat("SendWithWebRequestWithJson, url={0}, body={1}", to,
+                                engine::Format("({0} bytes)", static_cast<int64_t>(body.size())));
+    const std::string length = std::to_string(body.size());
+    auto request = engine::net::HttpRequest::Post(
+        to, std::move(body), {{"Content-Type", "application/json"}, {"Content-Length", length}});
+    request->set_timeout(10000);
+    request->Send();
+    co_await std::shared_ptr<engine::AsyncOperation>(request);
+    if (request->text().empty()) GameDebug::LogWarning("SendWithWebRequestWithJson result error");
+    else GameDebug::LogWarningFormat("SendWithWebRequestWithJson result={0}", request->text());
+}
+
+std::string CollectingData::AppContentPath() { return engine::Application::streamingAssetsPath() + "/"; }
+
+void CollectingData::LoadFile(std::string path) { StartCoroutine(ReadThenInit(std::move(path))); }
+
+engine::Routine CollectingData::ReadThenInit(std::string path) {
+    if (engine::FileUtil::FileExists(path)) (void)engine::FileUtil::ReadText(path);
+    co_await engine::NextFrame();
+    Init();
 }
 
 }  // namespace zirvel

@@ -11,6 +11,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Routine.h"
 
 namespace zirvel {
 
@@ -54,12 +55,24 @@ public:
     void CollectResLoad(std::string_view bundlePath, std::span<const std::string> assetNames,
                         std::span<const std::string_view> dependencies);
 
+    // Senders that nothing in the game calls; scripts and tools may.
+    void Request(const std::string& to, const engine::net::HttpForm& form) { Send(to, form); }
+    void RequestWithCustomHeader(std::string to, engine::net::HttpForm form);
+    void RequestWithJson(std::string to, std::string body);
+    // The packaged content folder as a URL.
+    static std::string AppContentPath();
+    // Reads a text file (its content is not used), then does what Init does.
+    void LoadFile(std::string path);
+
     // Seconds since 1970 UTC, rounded half to even, as decimal text.
     static std::string TimeStamp();
     size_t inFlight() const { return m_sending.size(); }
 
 private:
     void Send(const std::string& to, const engine::net::HttpForm& form);
+    engine::Routine SendWithCustomHeader(std::string to, engine::net::HttpForm form);
+    engine::Routine SendWithJson(std::string to, std::string body);
+    engine::Routine ReadThenInit(std::string path);
     std::vector<std::shared_ptr<engine::net::HttpRequest>> m_sending;
 };
 

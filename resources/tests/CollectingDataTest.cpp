@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SystemInfo.h"
 #include "resources/CollectingData.h"
@@ -99,6 +100,37 @@ TEST_F(CollectingDataTest, RefusedTransportIsDroppedAndStaysReported) {
     EXPECT_EQ(collector->inFlight(), 0u);
     EXPECT_EQ(collector->bundlePathDic.size(), 2u);
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The senders nothing in the game calls: their requests, their log lines, and a body that never
+// reaches the log.
+TEST_F(CollectingDataTest, TheOtherSendersPostWhatTheyAreGiven) {
+    server.Body("/json", "accepted");
+    server.Body("/form", "thanks");
+    collector->RequestWithJson(server.Url("/json"), R"({"secret":"s3cr3t"})");
+    collector->RequestWithCustomHeader(server.Url("/form"), {{"k", "v w"}});
+    ASSERT_TRUE(harness->StepUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return harness->log().Contains("SendWithWebRequestWithJson result=accepted") &&
+                   harness->log().Contains("SendWithCustomHeader response:thanks");
+        },
+        5000));
+    auto json = server.requestsTo("/json");
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0].body, R"({"secret":"s3cr3t"})");
+    EXPECT_EQ(json[0].Header("Content-Type"), "application/json");
+    auto form = server.requestsTo("/form");
+    ASSERT_EQ(form.size(), 1u);
+    EXPECT_EQ(form[0].body, "k=v+w");
+    EXPECT_EQ(form[0].Header("charset"), "utf-8");
+    EXPECT_TRUE(harness->log().Contains("SendWithCustomHeader url=" + server.Url("/form")));
+    EXPECT_FALSE(harness->log().Contains("s3cr3t"));
+    EXPECT_EQ(CollectingData::AppContentPath(), engine::Application::streamingAssetsPath() + "/");
 }
 
 }  // namespace
