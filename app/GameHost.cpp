@@ -9,6 +9,7 @@
 #include "engine/base/Debug.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
+#include "resources/CollectingData.h"
 
 namespace zirvel {
 
@@ -91,6 +92,12 @@ GameZirvel* GameHost::CreateRoot() {
     root->useSimpleMode = settings.GetBool("useSimpleMode", false);
     root->useBundlesInEditor = settings.GetBool("useBundlesInEditor", false);
     go->SetActive(true);
+    // The resource-load telemetry goes out only when a collector is configured.
+    if (auto collector = settings.GetString("telemetryCollector"); collector && !collector->empty()) {
+        auto* data = go->AddComponent<CollectingData>();
+        data->url = *collector;
+        data->isOpen = true;
+    }
     return root;
 }
 
@@ -115,9 +122,6 @@ IConsoleUI* GameHost::DefaultConsoleView() {
 void GameHost::Boot() {
     GameSettings& settings = GameSettings::Current();
     for (const auto& [key, value] : m_settings) settings.SetOverride(key, value);
-    for (const char* key : {"crashReporterAppId", "telemetryCollector"}) {
-        if (settings.Has(key)) engine::Debug::Log(std::string("setting ") + key + ": its service is not available yet");
-    }
 
     engine::GameObject* watch = engine::GameObject::Create("GameHostWatch");
     engine::GameObject::DontDestroyOnLoad(watch);

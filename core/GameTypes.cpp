@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "resources/AssetReportableScriptObject.h"
 #include "resources/AssetTypeConfig.h"
+#include "resources/CollectingData.h"
 #include "resources/DebugRefInfo.h"
 
 namespace zirvel {
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
     r.Register<AssetTypeConfig>();
     r.Register<DebugRefInfo>();
     r.Register<DebugAssetBundleLoadInfo>();
+    CollectingData::Register();
 }
 
 }  // namespace zirvel
