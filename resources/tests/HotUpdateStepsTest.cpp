@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/base/Files.h"
+#include "engine/io/Zip.h"
+#include "engine/scene/GameObject.h"
 #include "resources/AssetBundleDataWriter.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
@@ -210,6 +212,36 @@ TEST_F(HotUpdateStepsTest, DownloadPackageFileMakesADownloaderThatRuns) {
 
     engine::Application::set_isPlaying(false);
     EXPECT_EQ(res->DownloadPackageFile(server.Url("/files"), "p1.zip", "", 0, "", lua.function()), nullptr);
+    engine::Application::set_isPlaying(true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HotUpdateStepsTest, UncompressPackageFileExtractsIntoThePackageFolder) {
+    engine::ZipWriter zip;
+    ASSERT_TRUE(zip.AddText("x.ab", "bundle bytes"));
+    engine::FileUtil::EnsureDirectory(ResourceManager::BundleCacheDir(AT::Default));
+    ASSERT_TRUE(zip.WriteTo(cache("pkg.zip")));
+    updatetest::ScriptTexts lua;
+    res->UncompressPackageFile("pkg.zip", "pkg.zip", "", lua.function());
+    engine::GameObject* worker = engine::GameObject::Find("uncompressor");
+    ASSERT_NE(worker, nullptr);
+    engine::Ref<engine::GameObject> alive(worker);
+    ASSERT_TRUE(harness->StepUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return !alive;
+        },
+        5000));
+    ASSERT_FALSE(lua.texts().empty());
+    EXPECT_NE(lua.texts().back().find("\"finish\""), std::string::npos) << lua.texts().back();
+    EXPECT_EQ(Text(ResourceManager::BundlePackageDir(AT::Default) + "x.ab"), "bundle bytes");
+
+    engine::Application::set_isPlaying(false);
+    res->UncompressPackageFile("pkg.zip", "pkg.zip", "", lua.function());
+    EXPECT_EQ(engine::GameObject::Find("uncompressor"), nullptr);
     engine::Application::set_isPlaying(true);
 }
 
