@@ -1,6 +1,7 @@
 // The "pb" library: descriptor sets loaded by scripts, encoding and decoding of messages.
 #include "engine/lua/NativeLibs.h"
 #include "engine/lua/State.h"
+#include "engine/lua/tests/TestSupport.h"
 
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/dynamic_message.h>
@@ -61,12 +62,8 @@ protected:
         s.SetGlobal("descriptors", DescriptorSet());
     }
     std::string Error(const std::string& code) {
-        try {
-            s.DoString(code);
-        } catch (const lua::LuaError& e) {
-            return e.what();
-        }
-        return "(no error)";
+        std::string e = ErrorOrEmpty([&] { s.DoString(code); });
+        return e.empty() ? "(no error)" : e;
     }
     lua::State s;
 };

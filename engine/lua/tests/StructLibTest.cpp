@@ -1,6 +1,7 @@
 // The "struct" library: round trips across formats, sizes, alignment and format errors.
 #include "engine/lua/NativeLibs.h"
 #include "engine/lua/State.h"
+#include "engine/lua/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,8 @@ protected:
     void SetUp() override { lua::NativeLibs::OpenAll(s, false); }
 
     std::string Error(const std::string& code) {
-        try {
-            s.DoString(code);
-        } catch (const lua::LuaError& e) {
-            return e.what();
-        }
-        return "(no error)";
+        std::string e = ErrorOrEmpty([&] { s.DoString(code); });
+        return e.empty() ? "(no error)" : e;
     }
 
     lua::State s;
