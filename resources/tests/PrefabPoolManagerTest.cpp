@@ -190,6 +190,11 @@ TEST_F(PrefabPoolTest, ParkingTwiceWarnsAndParksOnce) {
 // parked one leaves the pool.
 enum class How { Itself, ItsParent, ItsParkingObject, DisposedAfterwards };
 
+std::string HowName(const ::testing::TestParamInfo<How>& info) {
+    static const char* const names[] = {"Itself", "ItsParent", "ItsParkingObject", "DisposedAfterwards"};
+    return names[static_cast<int>(info.param)];
+}
+
 class EngineDestroyTest : public pooltest::PoolFixture, public ::testing::WithParamInterface<How> {};
 
 TEST_P(EngineDestroyTest, TheReferenceIsReleasedOnce) {
@@ -236,10 +241,7 @@ TEST_P(EngineDestroyTest, TheReferenceIsReleasedOnce) {
 INSTANTIATE_TEST_SUITE_P(Ways, EngineDestroyTest,
                          ::testing::Values(How::Itself, How::ItsParent, How::ItsParkingObject,
                                            How::DisposedAfterwards),
-                         [](const ::testing::TestParamInfo<How>& info) {
-                             const char* names[] = {"Itself", "ItsParent", "ItsParkingObject", "DisposedAfterwards"};
-                             return std::string(names[static_cast<int>(info.param)]);
-                         });
+                         HowName);
 
 TEST_F(PrefabPoolTest, ANonForcedClearKeepsTheItemsThatMayNotBeDisposedInOrder) {
     Template("a").Template("keep", true, true).Template("b").Template("stay", true, true);
