@@ -156,6 +156,8 @@ protected:
     static ReusableChain MakeKeyChain() { return ReusableChain(&Reusable::m_keyHook); }
 
     void OnTeardown() override;
+    // Unparks every item without disposing any (a manager whose index goes first calls it).
+    void ForgetAll();
 
 private:
     friend class Reusable;
