@@ -178,9 +178,16 @@ size_t PrefabPoolManager::ParkedCount(std::string_view path) const {
 void PrefabPoolManager::OnParked(Reusable* item) {
     // Only template markers are parked here.
     auto* marker = static_cast<ReusablePrefab*>(item);
-    auto it = m_byPath.find(marker->path);
-    if (it == m_byPath.end()) it = m_byPath.emplace(marker->path, MakeKeyChain()).first;
-    LinkKey(it->second, marker);
+    // An instance parked again goes back to the queue it left, without hashing its path.
+    auto* entry = marker->m_pathPool == GetInstanceID() ? static_cast<PathMap::value_type*>(marker->m_pathEntry) : nullptr;
+    if (!entry || entry->first != marker->path) {
+        auto it = m_byPath.find(marker->path);
+        if (it == m_byPath.end()) it = m_byPath.emplace(marker->path, MakeKeyChain()).first;
+        entry = &*it;
+        marker->m_pathEntry = entry;
+        marker->m_pathPool = GetInstanceID();
+    }
+    LinkKey(entry->second, marker);
 }
 
 void PrefabPoolManager::OnDestroy() {

@@ -82,7 +82,8 @@ private:
 
     static engine::Ref<PrefabPoolManager> m_instance;
     // Parked markers by path, oldest first.
-    std::unordered_map<std::string, ReusableChain, Hash, std::equal_to<>> m_byPath;
+    using PathMap = std::unordered_map<std::string, ReusableChain, Hash, std::equal_to<>>;
+    PathMap m_byPath;
 };
 
 }  // namespace zirvel
