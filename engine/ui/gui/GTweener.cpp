@@ -133,8 +133,14 @@ void GTweener::Kill(bool complete) {
     }
     m_state = State::Ended;
     Place(m_repeat < 0 ? 0 : m_repeat, 1.0);
+    ApplyProp();
     Run(m_onUpdate, m_onUpdate1);
     Run(m_onComplete, m_onComplete1);
+}
+
+void GTweener::ApplyProp() {
+    if (m_prop == TweenPropType::None) return;
+    if (GTweenTarget* ui = m_target.ui()) ui->SetTweenProp(m_prop, m_value);
 }
 
 void GTweener::Advance(float dt) {
@@ -165,11 +171,9 @@ void GTweener::Step() {
         double cycles = std::floor(t / duration);
         Place(static_cast<int64_t>(cycles), (t - cycles * duration) / duration);
     }
-    if (m_prop != TweenPropType::None) {
-        if (GTweenTarget* ui = m_target.ui()) ui->SetTweenProp(m_prop, m_value);
-    }
+    ApplyProp();
     Run(m_onUpdate, m_onUpdate1);
-    if (ended) Run(m_onComplete, m_onComplete1);
+    if (ended && m_state == State::Ended) Run(m_onComplete, m_onComplete1);
 }
 
 void GTweener::Place(int64_t cycle, double pos) {
@@ -209,6 +213,7 @@ void GTweener::Run(Callback& c0, Callback1& c1) {
     // destroying the running function; it goes back unless the slot got another function
     // meanwhile. A failing callback is reported and the tween goes on: the other tweens of the
     // frame must not be skipped because of it.
+    State before = m_state;
     if (c0) {
         Callback f = std::move(c0);
         c0 = nullptr;
@@ -219,7 +224,8 @@ void GTweener::Run(Callback& c0, Callback1& c1) {
         }
         if (!c0) c0 = std::move(f);
     }
-    if (c1 && m_state != State::Killed) {
+    // A first function that killed or completed the tween stops the second.
+    if (c1 && m_state == before) {
         Callback1 f = std::move(c1);
         c1 = nullptr;
         try {

@@ -106,6 +106,7 @@ private:
     void Step();
     // Places the value at the end of cycle `cycle`, at linear progress `pos` in it.
     void Place(int64_t cycle, double pos);
+    void ApplyProp();
     void Run(Callback& c0, Callback1& c1);
 
     State m_state = State::Ended;
