@@ -8,6 +8,10 @@
 
 namespace engine::gui {
 
+namespace {
+constexpr double kIntervalTolerance = 1e-5;
+}  // namespace
+
 Timers& Timers::Instance() {
     // Never destroyed, so no callback is torn down after the script state at exit.
     static Timers* instance = [] {
@@ -69,10 +73,12 @@ void Timers::Update() {
         if (t.m_entries[i].removed) continue;
         Entry* e = &t.m_entries[i];
         e->elapsed += dt;
-        if (e->elapsed < e->interval) continue;
+        // Frame times summed in floating point fall a hair short of an interval that is an
+        // exact multiple of the frame time; that must not cost a frame.
+        if (e->elapsed < e->interval - kIntervalTolerance) continue;
         // The remainder carries into the next interval, but never more than one interval's
         // worth: a long frame fires once, not in a burst.
-        e->elapsed -= e->interval;
+        e->elapsed = e->elapsed > e->interval ? e->elapsed - e->interval : 0.0;
         if (e->elapsed > e->interval) e->elapsed = e->interval;
         if (e->remaining > 0 && --e->remaining == 0) e->removed = true;
         // A copy: the callback may add timers (moving the storage) or remove this one.
