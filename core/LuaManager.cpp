@@ -7,6 +7,7 @@
 #include "engine/lua/LuaCoroutines.h"
 #include "engine/lua/NativeLibs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/gui/GTweenBindings.h"
 #include "resources/AssetBundleData.h"
 #include "resources/ResourceManager.h"
 
@@ -127,6 +128,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("hash", &AssetBundleShortData::hash)
         .Field("debugName", &AssetBundleShortData::debugName)
         .Field("size", &AssetBundleShortData::size);
+    engine::gui::BindGTween(s);
 }
 
 void LuaManager::InitStart() {
