@@ -11,10 +11,11 @@
 
 namespace engine::gui {
 
-GTweener* GTweener::Create(Kind kind, const TweenValue& start, const TweenValue& end, float duration) {
+GTweener* GTweener::Create(Kind kind, int dims, const TweenValue& start, const TweenValue& end, float duration) {
     GTweener* t = TweenManager::CreateTween();
     t->m_state = State::Running;
     t->m_kind = kind;
+    t->m_dims = static_cast<uint8_t>(dims);
     t->m_duration = duration;
     t->m_startValue = start;
     t->m_endValue = end;
@@ -27,7 +28,9 @@ void GTweener::Recycle() {
     ++m_serial;
     m_state = State::Ended;
     m_kind = Kind::Call;
-    m_started = m_paused = m_ranToEnd = m_yoyo = m_ignoreEngineTimeScale = false;
+    m_dims = 0;
+    m_callbacks = 0;
+    m_started = m_paused = m_ranToEnd = m_yoyo = m_ignoreEngineTimeScale = m_hasTarget = false;
     m_ease = EaseType::QuadOut;
     m_prop = TweenPropType::None;
     m_repeat = 0;
@@ -36,10 +39,7 @@ void GTweener::Recycle() {
     m_normalizedTime = m_shakeAmplitude = 0.0f;
     m_elapsed = 0.0;
     m_startValue = m_endValue = m_value = m_deltaValue = TweenValue();
-    m_target = TweenTargetRef();
-    m_userData.reset();
-    m_onUpdate = m_onStart = m_onComplete = nullptr;
-    m_onUpdate1 = m_onStart1 = m_onComplete1 = nullptr;
+    *m_extras = Extras();
 }
 
 GTweener* GTweener::SetDelay(float seconds) {
@@ -53,7 +53,7 @@ GTweener* GTweener::SetDuration(float seconds) {
 }
 
 GTweener* GTweener::SetEase(EaseType ease) {
-    m_ease = ease;
+    m_ease = static_cast<int>(ease) < kEaseTypeCount ? ease : EaseType::Linear;
     return this;
 }
 
@@ -74,38 +74,45 @@ GTweener* GTweener::SetIgnoreEngineTimeScale(bool ignore) {
 }
 
 GTweener* GTweener::SetTarget(TweenTargetRef target, TweenPropType prop) {
-    m_target = std::move(target);
+    m_hasTarget = !target.empty();
+    m_extras->target = std::move(target);
     m_prop = prop;
     return this;
 }
 
 GTweener* GTweener::SetUserData(std::any data) {
-    m_userData = std::move(data);
+    m_extras->userData = std::move(data);
     return this;
 }
 
 GTweener* GTweener::OnUpdate(Callback callback) {
-    m_onUpdate = std::move(callback);
+    m_extras->onUpdate = std::move(callback);
+    SetCallbackBit(kUpdate, m_extras->onUpdate || m_extras->onUpdate1);
     return this;
 }
 GTweener* GTweener::OnUpdate(Callback1 callback) {
-    m_onUpdate1 = std::move(callback);
+    m_extras->onUpdate1 = std::move(callback);
+    SetCallbackBit(kUpdate, m_extras->onUpdate || m_extras->onUpdate1);
     return this;
 }
 GTweener* GTweener::OnStart(Callback callback) {
-    m_onStart = std::move(callback);
+    m_extras->onStart = std::move(callback);
+    SetCallbackBit(kStart, m_extras->onStart || m_extras->onStart1);
     return this;
 }
 GTweener* GTweener::OnStart(Callback1 callback) {
-    m_onStart1 = std::move(callback);
+    m_extras->onStart1 = std::move(callback);
+    SetCallbackBit(kStart, m_extras->onStart || m_extras->onStart1);
     return this;
 }
 GTweener* GTweener::OnComplete(Callback callback) {
-    m_onComplete = std::move(callback);
+    m_extras->onComplete = std::move(callback);
+    SetCallbackBit(kComplete, m_extras->onComplete || m_extras->onComplete1);
     return this;
 }
 GTweener* GTweener::OnComplete(Callback1 callback) {
-    m_onComplete1 = std::move(callback);
+    m_extras->onComplete1 = std::move(callback);
+    SetCallbackBit(kComplete, m_extras->onComplete || m_extras->onComplete1);
     return this;
 }
 
@@ -128,24 +135,31 @@ void GTweener::Kill(bool complete) {
     }
     if (!m_started) {
         m_started = true;
-        Run(m_onStart, m_onStart1);
+        RunStart();
         if (m_state != State::Running) return;
     }
     m_state = State::Ended;
     Place(m_repeat < 0 ? 0 : m_repeat, 1.0);
     ApplyProp();
-    Run(m_onUpdate, m_onUpdate1);
-    Run(m_onComplete, m_onComplete1);
+    RunUpdate();
+    RunComplete();
 }
 
 void GTweener::ApplyProp() {
     if (m_prop == TweenPropType::None) return;
-    if (GTweenTarget* ui = m_target.ui()) ui->SetTweenProp(m_prop, m_value);
+    if (GTweenTarget* ui = m_extras->target.ui()) ui->SetTweenProp(m_prop, m_value);
 }
 
-void GTweener::Advance(float dt) {
-    m_elapsed += dt;
+bool GTweener::Tick(float scaledDt, float unscaledDt) {
+    if (m_state != State::Running) return false;
+    if (m_hasTarget && !m_extras->target.alive()) {
+        m_state = State::Killed;
+        return false;
+    }
+    if (m_paused) return true;
+    m_elapsed += (m_ignoreEngineTimeScale ? unscaledDt : scaledDt) * m_timeScale;
     Step();
+    return m_state == State::Running;
 }
 
 void GTweener::Step() {
@@ -156,59 +170,71 @@ void GTweener::Step() {
     }
     if (!m_started) {
         m_started = true;
-        Run(m_onStart, m_onStart1);
+        RunStart();
         if (m_state != State::Running) return;
     }
-    double duration = m_duration;
-    double total = m_repeat < 0 ? std::numeric_limits<double>::infinity() : duration * (m_repeat + 1.0);
-    // A zero-length tween with endless cycles would never end; it ends at once like any other.
-    bool ended = duration <= 0.0 || t >= total;
+    const double duration = m_duration;
+    bool ended;
+    if (duration <= 0.0) {
+        // A zero-length tween ends at once, endless cycles or not.
+        ended = true;
+    } else if (m_repeat == 0) {
+        ended = t >= duration;
+        if (!ended) Place(0, t / duration);
+    } else {
+        ended = m_repeat > 0 && t >= duration * (m_repeat + 1.0);
+        double cycles = std::floor(t / duration);
+        if (!ended) Place(static_cast<int64_t>(cycles), (t - cycles * duration) / duration);
+    }
     if (ended) {
         m_state = State::Ended;
         m_ranToEnd = true;
         Place(m_repeat < 0 ? 0 : m_repeat, 1.0);
-    } else {
-        double cycles = std::floor(t / duration);
-        Place(static_cast<int64_t>(cycles), (t - cycles * duration) / duration);
     }
     ApplyProp();
-    Run(m_onUpdate, m_onUpdate1);
-    if (ended && m_state == State::Ended) Run(m_onComplete, m_onComplete1);
+    RunUpdate();
+    if (ended && m_state == State::Ended) RunComplete();
 }
 
 void GTweener::Place(int64_t cycle, double pos) {
     bool reversed = m_yoyo && (cycle % 2) != 0;
     double linear = reversed ? 1.0 - pos : pos;
-    m_normalizedTime = EaseManager::Evaluate(m_ease, static_cast<float>(linear));
-    float n = m_normalizedTime;
-    TweenValue previous = m_value;
-    switch (m_kind) {
-    case Kind::Call: return;
-    case Kind::Shake: {
+    float n = EaseManager::Evaluate(m_ease, static_cast<float>(linear));
+    m_normalizedTime = n;
+    if (m_kind == Kind::Call) return;
+    if (m_kind == Kind::Shake) {
         // The offset shrinks as the shake runs out and is gone at the end.
-        bool atEnd = m_state != State::Running;
-        float radius = atEnd ? 0.0f : m_shakeAmplitude * (1.0f - n);
+        TweenValue previous = m_value;
+        float radius = m_state == State::Running ? m_shakeAmplitude * (1.0f - n) : 0.0f;
         m_value = m_startValue;
         if (radius > 0.0f) {
             m_value.x += Random::Range(-radius, radius);
             m_value.y += Random::Range(-radius, radius);
         }
-        break;
+        for (int i = 0; i < 3; ++i) m_deltaValue[i] = m_value[i] - previous[i];
+        return;
     }
-    case Kind::Double:
-        m_value.d = m_startValue.d + (m_endValue.d - m_startValue.d) * static_cast<double>(n);
-        m_value.x = static_cast<float>(m_value.d);
-        break;
-    default:
-        for (int i = 0; i < 4; ++i) m_value[i] = m_startValue[i] + (m_endValue[i] - m_startValue[i]) * n;
-        m_value.d = m_value.x;
-        break;
-    }
-    for (int i = 0; i < 4; ++i) m_deltaValue[i] = m_value[i] - previous[i];
-    m_deltaValue.d = m_value.d - previous.d;
+    // Spelled out per component: this runs for every tween in every frame.
+    auto lerp = [n](float a, float b) { return a + (b - a) * n; };
+    float v = lerp(m_startValue.x, m_endValue.x);
+    m_deltaValue.x = v - m_value.x;
+    m_value.x = v;
+    if (m_dims < 2) return;
+    v = lerp(m_startValue.y, m_endValue.y);
+    m_deltaValue.y = v - m_value.y;
+    m_value.y = v;
+    if (m_dims < 3) return;
+    v = lerp(m_startValue.z, m_endValue.z);
+    m_deltaValue.z = v - m_value.z;
+    m_value.z = v;
+    if (m_dims < 4) return;
+    v = lerp(m_startValue.w, m_endValue.w);
+    m_deltaValue.w = v - m_value.w;
+    m_value.w = v;
 }
 
-void GTweener::Run(Callback& c0, Callback1& c1) {
+void GTweener::Run(uint8_t bit, Callback& c0, Callback1& c1) {
+    if (!(m_callbacks & bit)) return;
     // The function is moved out while it runs, so that it may replace its own slot without
     // destroying the running function; it goes back unless the slot got another function
     // meanwhile. A failing callback is reported and the tween goes on: the other tweens of the
@@ -235,6 +261,7 @@ void GTweener::Run(Callback& c0, Callback1& c1) {
         }
         if (!c1) c1 = std::move(f);
     }
+    SetCallbackBit(bit, c0 || c1);
 }
 
 }  // namespace engine::gui

@@ -43,10 +43,10 @@ public:
     // Binds the tween to `target` (killed with it) and, with a property, writes the value into
     // that property of a UI target at each update.
     GTweener* SetTarget(TweenTargetRef target, TweenPropType prop = TweenPropType::None);
-    const TweenTargetRef& target() const { return m_target; }
+    const TweenTargetRef& target() const { return m_extras->target; }
     TweenPropType propType() const { return m_prop; }
     GTweener* SetUserData(std::any data);
-    const std::any& userData() const { return m_userData; }
+    const std::any& userData() const { return m_extras->userData; }
 
     // Each callback kind holds one function of each form; setting one replaces the previous
     // function of that form. Both forms run, the one without argument first.
@@ -56,9 +56,10 @@ public:
     GTweener* OnStart(Callback1 callback);
     GTweener* OnComplete(Callback callback);
     GTweener* OnComplete(Callback1 callback);
-    const Callback1& onUpdate() const { return m_onUpdate1; }
-    const Callback1& onStart() const { return m_onStart1; }
-    const Callback1& onComplete() const { return m_onComplete1; }
+    // The functions of the argument form (scripts' functions are held in this form).
+    const Callback1& onUpdate() const { return m_extras->onUpdate1; }
+    const Callback1& onStart() const { return m_extras->onStart1; }
+    const Callback1& onComplete() const { return m_extras->onComplete1; }
 
     GTweener* SetPaused(bool paused);
     bool paused() const { return m_paused; }
@@ -93,29 +94,49 @@ public:
 private:
     friend class TweenManager;
     friend class GTween;
-    enum class State { Running, Ended, Killed };
+    enum class State : uint8_t { Running, Ended, Killed };
     // What the values mean: nothing (delayed call), 1-4 floats, or a shake around startValue.
-    enum class Kind { Call, Float, Double, Vec2, Vec3, Vec4, Color, Shake };
+    enum class Kind : uint8_t { Call, Values, Shake };
+    enum CallbackBit : uint8_t { kStart = 1, kUpdate = 2, kComplete = 4 };
+
+    // What an update rarely needs, kept apart so that the per-frame state of many tweens stays
+    // close together in memory.
+    struct Extras {
+        TweenTargetRef target;
+        std::any userData;
+        Callback onUpdate, onStart, onComplete;
+        Callback1 onUpdate1, onStart1, onComplete1;
+    };
 
     GTweener() = default;
 
-    static GTweener* Create(Kind kind, const TweenValue& start, const TweenValue& end, float duration);
+    static GTweener* Create(Kind kind, int dims, const TweenValue& start, const TweenValue& end, float duration);
     void Recycle();
-    void Advance(float dt);
+    // One frame of the manager's update: the target check, then the time step. False once the
+    // tween no longer runs.
+    bool Tick(float scaledDt, float unscaledDt);
     // Recomputes everything from the elapsed time and runs the callbacks that are due.
     void Step();
-    // Places the value at the end of cycle `cycle`, at linear progress `pos` in it.
+    // Places the value at linear progress `pos` in cycle `cycle`.
     void Place(int64_t cycle, double pos);
     void ApplyProp();
-    void Run(Callback& c0, Callback1& c1);
+    void RunStart() { Run(kStart, m_extras->onStart, m_extras->onStart1); }
+    void RunUpdate() { Run(kUpdate, m_extras->onUpdate, m_extras->onUpdate1); }
+    void RunComplete() { Run(kComplete, m_extras->onComplete, m_extras->onComplete1); }
+    void Run(uint8_t bit, Callback& c0, Callback1& c1);
+    void SetCallbackBit(uint8_t bit, bool set) { m_callbacks = set ? (m_callbacks | bit) : (m_callbacks & ~bit); }
 
+    // Per-frame state first.
     State m_state = State::Ended;
     Kind m_kind = Kind::Call;
+    uint8_t m_dims = 0;
+    uint8_t m_callbacks = 0;  // CallbackBit of each kind with a function of either form
     bool m_started = false;
     bool m_paused = false;
     bool m_ranToEnd = false;
     bool m_yoyo = false;
     bool m_ignoreEngineTimeScale = false;
+    bool m_hasTarget = false;
     EaseType m_ease = EaseType::QuadOut;
     TweenPropType m_prop = TweenPropType::None;
     int m_repeat = 0;
@@ -125,12 +146,9 @@ private:
     float m_normalizedTime = 0.0f;
     float m_shakeAmplitude = 0.0f;
     double m_elapsed = 0.0;
-    uint32_t m_serial = 0;
     TweenValue m_startValue, m_endValue, m_value, m_deltaValue;
-    TweenTargetRef m_target;
-    std::any m_userData;
-    Callback m_onUpdate, m_onStart, m_onComplete;
-    Callback1 m_onUpdate1, m_onStart1, m_onComplete1;
+    uint32_t m_serial = 0;
+    Extras* m_extras = nullptr;  // owned by the manager's pool
 };
 
 // A tweener handle that reads null once its tweener went back to the pool.

@@ -19,14 +19,18 @@ TweenManager& TweenManager::Instance() {
 
 GTweener* TweenManager::CreateTween() {
     TweenManager& m = Instance();
-    GTweener* t;
     if (m.m_free.empty()) {
-        m.m_all.emplace_back(new GTweener());
-        t = m.m_all.back().get();
-    } else {
-        t = m.m_free.back();
-        m.m_free.pop_back();
+        Block b{std::unique_ptr<GTweener[]>(new GTweener[kBlock]),
+                std::unique_ptr<GTweener::Extras[]>(new GTweener::Extras[kBlock])};
+        // Handed out from the front of the block first.
+        for (size_t i = kBlock; i-- > 0;) {
+            b.tweeners[i].m_extras = &b.extras[i];
+            m.m_free.push_back(&b.tweeners[i]);
+        }
+        m.m_blocks.push_back(std::move(b));
     }
+    GTweener* t = m.m_free.back();
+    m.m_free.pop_back();
     m.m_active.push_back(t);
     return t;
 }
@@ -67,19 +71,14 @@ void TweenManager::Update() {
     m.m_updating = true;
     float scaled = Time::deltaTime();
     float unscaled = Time::unscaledDeltaTime();
-    // Tweens added by callbacks from here on wait for the next frame.
+    // Tweens added by callbacks from here on wait for the next frame. Recycling waits for a
+    // frame in which a tween was seen ending; one killed after its turn is seen next frame.
+    bool ended = false;
     for (size_t i = 0, n = m.m_active.size(); i < n; ++i) {
-        GTweener* t = m.m_active[i];
-        if (!t->running()) continue;
-        if (!t->target().empty() && !t->target().alive()) {
-            t->Kill(false);
-            continue;
-        }
-        if (t->paused()) continue;
-        t->Advance((t->ignoreEngineTimeScale() ? unscaled : scaled) * t->timeScale());
+        if (!m.m_active[i]->Tick(scaled, unscaled)) ended = true;
     }
     m.m_updating = false;
-    m.Compact();
+    if (ended) m.Compact();
 }
 
 void TweenManager::Compact() {
