@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <vector>
 
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
@@ -17,9 +18,8 @@ GTweener* GTweener::Create(Kind kind, int dims, const TweenValue& start, const T
     t->m_kind = kind;
     t->m_dims = static_cast<uint8_t>(dims);
     t->m_duration = duration;
-    t->m_startValue = start;
-    t->m_endValue = end;
-    t->m_value = start;
+    for (int i = 0; i < 4; ++i) t->m_c[i] = Component{start[i], end[i], start[i], 0.0f};
+    t->Refresh();
     return t;
 }
 
@@ -38,8 +38,14 @@ void GTweener::Recycle() {
     m_timeScale = 1.0f;
     m_normalizedTime = m_shakeAmplitude = 0.0f;
     m_elapsed = 0.0;
-    m_startValue = m_endValue = m_value = m_deltaValue = TweenValue();
+    for (Component& c : m_c) c = Component{};
     *m_extras = Extras();
+    Refresh();
+}
+
+void GTweener::Refresh() {
+    m_plain = m_started && m_callbacks == 0 && m_repeat == 0 && m_kind == Kind::Values &&
+              m_prop == TweenPropType::None && !m_paused && !m_hasTarget;
 }
 
 GTweener* GTweener::SetDelay(float seconds) {
@@ -60,6 +66,7 @@ GTweener* GTweener::SetEase(EaseType ease) {
 GTweener* GTweener::SetRepeat(int times, bool yoyo) {
     m_repeat = times < 0 ? -1 : times;
     m_yoyo = yoyo;
+    Refresh();
     return this;
 }
 
@@ -77,6 +84,7 @@ GTweener* GTweener::SetTarget(TweenTargetRef target, TweenPropType prop) {
     m_hasTarget = !target.empty();
     m_extras->target = std::move(target);
     m_prop = prop;
+    Refresh();
     return this;
 }
 
@@ -118,6 +126,7 @@ GTweener* GTweener::OnComplete(Callback1 callback) {
 
 GTweener* GTweener::SetPaused(bool paused) {
     m_paused = paused;
+    Refresh();
     return this;
 }
 
@@ -135,6 +144,7 @@ void GTweener::Kill(bool complete) {
     }
     if (!m_started) {
         m_started = true;
+        Refresh();
         RunStart();
         if (m_state != State::Running) return;
     }
@@ -147,19 +157,59 @@ void GTweener::Kill(bool complete) {
 
 void GTweener::ApplyProp() {
     if (m_prop == TweenPropType::None) return;
-    if (GTweenTarget* ui = m_extras->target.ui()) ui->SetTweenProp(m_prop, m_value);
+    if (GTweenTarget* ui = m_extras->target.ui()) ui->SetTweenProp(m_prop, value());
 }
 
-bool GTweener::Tick(float scaledDt, float unscaledDt) {
-    if (m_state != State::Running) return false;
-    if (m_hasTarget && !m_extras->target.alive()) {
-        m_state = State::Killed;
-        return false;
+// Spelled out per component: this runs for every tween in every frame.
+inline void GTweener::Lerp(float n) {
+    if (m_dims == 1) {
+        Component& c = m_c[0];
+        float v = c.start + (c.end - c.start) * n;
+        c.delta = v - c.value;
+        c.value = v;
+        return;
     }
-    if (m_paused) return true;
-    m_elapsed += (m_ignoreEngineTimeScale ? unscaledDt : scaledDt) * m_timeScale;
+    for (int i = 0; i < m_dims; ++i) {
+        Component& c = m_c[i];
+        float v = c.start + (c.end - c.start) * n;
+        c.delta = v - c.value;
+        c.value = v;
+    }
+}
+
+inline bool GTweener::Tick(float scaledDt, float unscaledDt) {
+    if (m_state != State::Running) return false;
+    if (m_plain) {
+        // Most frames of most tweens: started, inside a single cycle, nothing to check, call
+        // or write.
+        m_elapsed += (m_ignoreEngineTimeScale ? unscaledDt : scaledDt) * m_timeScale;
+        double t = m_elapsed - m_delay;
+        double duration = m_duration;
+        if (t >= 0.0 && t < duration) {
+            float n = EaseManager::Evaluate(m_ease, static_cast<float>(t / duration));
+            m_normalizedTime = n;
+            Lerp(n);
+            return true;
+        }
+    } else {
+        if (m_hasTarget && !m_extras->target.alive()) {
+            m_state = State::Killed;
+            return false;
+        }
+        if (m_paused) return true;
+        m_elapsed += (m_ignoreEngineTimeScale ? unscaledDt : scaledDt) * m_timeScale;
+    }
     Step();
     return m_state == State::Running;
+}
+
+bool GTweener::TickAll(std::vector<GTweener*>& list, size_t count, float scaledDt, float unscaledDt) {
+    bool ended = false;
+    // By index and re-read: callbacks may add tweens and move the list.
+    for (size_t i = 0; i < count; ++i) {
+        if (!list[i]->Tick(scaledDt, unscaledDt)) ended = true;
+    }
+    return ended;
 }
 
 void GTweener::Step() {
@@ -170,6 +220,7 @@ void GTweener::Step() {
     }
     if (!m_started) {
         m_started = true;
+        Refresh();
         RunStart();
         if (m_state != State::Running) return;
     }
@@ -204,33 +255,17 @@ void GTweener::Place(int64_t cycle, double pos) {
     if (m_kind == Kind::Call) return;
     if (m_kind == Kind::Shake) {
         // The offset shrinks as the shake runs out and is gone at the end.
-        TweenValue previous = m_value;
         float radius = m_state == State::Running ? m_shakeAmplitude * (1.0f - n) : 0.0f;
-        m_value = m_startValue;
-        if (radius > 0.0f) {
-            m_value.x += Random::Range(-radius, radius);
-            m_value.y += Random::Range(-radius, radius);
+        for (int i = 0; i < 3; ++i) {
+            Component& c = m_c[i];
+            float v = c.start;
+            if (i < 2 && radius > 0.0f) v += Random::Range(-radius, radius);
+            c.delta = v - c.value;
+            c.value = v;
         }
-        for (int i = 0; i < 3; ++i) m_deltaValue[i] = m_value[i] - previous[i];
         return;
     }
-    // Spelled out per component: this runs for every tween in every frame.
-    auto lerp = [n](float a, float b) { return a + (b - a) * n; };
-    float v = lerp(m_startValue.x, m_endValue.x);
-    m_deltaValue.x = v - m_value.x;
-    m_value.x = v;
-    if (m_dims < 2) return;
-    v = lerp(m_startValue.y, m_endValue.y);
-    m_deltaValue.y = v - m_value.y;
-    m_value.y = v;
-    if (m_dims < 3) return;
-    v = lerp(m_startValue.z, m_endValue.z);
-    m_deltaValue.z = v - m_value.z;
-    m_value.z = v;
-    if (m_dims < 4) return;
-    v = lerp(m_startValue.w, m_endValue.w);
-    m_deltaValue.w = v - m_value.w;
-    m_value.w = v;
+    Lerp(n);
 }
 
 void GTweener::Run(uint8_t bit, Callback& c0, Callback1& c1) {

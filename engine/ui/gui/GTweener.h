@@ -3,6 +3,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/ui/gui/EaseType.h"
 #include "engine/ui/gui/GTweenTarget.h"
@@ -15,7 +16,7 @@ class TweenManager;
 // One running tween, made by GTween and owned by the tween manager's pool. Setters return the
 // tweener so that calls chain. A tweener goes back to the pool after the frame in which it
 // completed or was killed; hold a GTweenerRef to keep a handle beyond that.
-class GTweener {
+class alignas(64) GTweener {
 public:
     using Callback = std::function<void()>;
     using Callback1 = std::function<void(GTweener*)>;
@@ -71,11 +72,11 @@ public:
     // callback runs. Does nothing on a tween that already ended.
     void Kill(bool complete = false);
 
-    const TweenValue& startValue() const { return m_startValue; }
-    const TweenValue& endValue() const { return m_endValue; }
-    const TweenValue& value() const { return m_value; }
+    TweenValue startValue() const { return Gather(&Component::start); }
+    TweenValue endValue() const { return Gather(&Component::end); }
+    TweenValue value() const { return Gather(&Component::value); }
     // Change of the value since the previous update.
-    const TweenValue& deltaValue() const { return m_deltaValue; }
+    TweenValue deltaValue() const { return Gather(&Component::delta); }
     // Eased progress through the current cycle (0 at its start, 1 at its end).
     float normalizedTime() const { return m_normalizedTime; }
     // Seconds elapsed since the tween was made, delay included.
@@ -112,9 +113,11 @@ private:
 
     static GTweener* Create(Kind kind, int dims, const TweenValue& start, const TweenValue& end, float duration);
     void Recycle();
-    // One frame of the manager's update: the target check, then the time step. False once the
-    // tween no longer runs.
+    // One frame of the manager's update for the first `count` tweeners of `list`: the target
+    // check, then the time step. True when one of them no longer runs.
+    static bool TickAll(std::vector<GTweener*>& list, size_t count, float scaledDt, float unscaledDt);
     bool Tick(float scaledDt, float unscaledDt);
+    void Lerp(float n);
     // Recomputes everything from the elapsed time and runs the callbacks that are due.
     void Step();
     // Places the value at linear progress `pos` in cycle `cycle`.
@@ -124,7 +127,21 @@ private:
     void RunUpdate() { Run(kUpdate, m_extras->onUpdate, m_extras->onUpdate1); }
     void RunComplete() { Run(kComplete, m_extras->onComplete, m_extras->onComplete1); }
     void Run(uint8_t bit, Callback& c0, Callback1& c1);
-    void SetCallbackBit(uint8_t bit, bool set) { m_callbacks = set ? (m_callbacks | bit) : (m_callbacks & ~bit); }
+    void SetCallbackBit(uint8_t bit, bool set) {
+        m_callbacks = set ? (m_callbacks | bit) : (m_callbacks & ~bit);
+        Refresh();
+    }
+    // Recomputes m_plain after a change of what it depends on.
+    void Refresh();
+
+    // One component of the values, its four forms side by side: a float tween's update reads
+    // and writes a single cache line of its tweener.
+    struct Component {
+        float start, end, value, delta;
+    };
+    TweenValue Gather(float Component::*field) const {
+        return TweenValue{m_c[0].*field, m_c[1].*field, m_c[2].*field, m_c[3].*field};
+    }
 
     // Per-frame state first.
     State m_state = State::Ended;
@@ -137,6 +154,7 @@ private:
     bool m_yoyo = false;
     bool m_ignoreEngineTimeScale = false;
     bool m_hasTarget = false;
+    bool m_plain = false;  // an update needs no more than the time step and the values
     EaseType m_ease = EaseType::QuadOut;
     TweenPropType m_prop = TweenPropType::None;
     int m_repeat = 0;
@@ -144,9 +162,9 @@ private:
     float m_duration = 0.0f;
     float m_timeScale = 1.0f;
     float m_normalizedTime = 0.0f;
-    float m_shakeAmplitude = 0.0f;
     double m_elapsed = 0.0;
-    TweenValue m_startValue, m_endValue, m_value, m_deltaValue;
+    Component m_c[4] = {};
+    float m_shakeAmplitude = 0.0f;
     uint32_t m_serial = 0;
     Extras* m_extras = nullptr;  // owned by the manager's pool
 };

@@ -1,5 +1,7 @@
 #include "engine/ui/gui/TweenManager.h"
 
+#include <algorithm>
+
 #include "engine/base/Time.h"
 #include "engine/scene/Engine.h"
 
@@ -73,16 +75,14 @@ void TweenManager::Update() {
     float unscaled = Time::unscaledDeltaTime();
     // Tweens added by callbacks from here on wait for the next frame. Recycling waits for a
     // frame in which a tween was seen ending; one killed after its turn is seen next frame.
-    bool ended = false;
-    for (size_t i = 0, n = m.m_active.size(); i < n; ++i) {
-        if (!m.m_active[i]->Tick(scaled, unscaled)) ended = true;
-    }
+    bool ended = GTweener::TickAll(m.m_active, m.m_active.size(), scaled, unscaled);
     m.m_updating = false;
     if (ended) m.Compact();
 }
 
 void TweenManager::Compact() {
     size_t kept = 0;
+    size_t firstFreed = m_free.size();
     for (GTweener* t : m_active) {
         if (t->running()) {
             m_active[kept++] = t;
@@ -92,6 +92,9 @@ void TweenManager::Compact() {
         }
     }
     m_active.resize(kept);
+    // Reversed so that the next tweens are handed out in the order these ran, which keeps a
+    // batch of tweens made together in memory order.
+    std::reverse(m_free.begin() + static_cast<std::ptrdiff_t>(firstFreed), m_free.end());
 }
 
 void TweenManager::Clean() {

@@ -13,6 +13,7 @@ struct TweenValue {
     float w = 0.0f;
 
     constexpr TweenValue() = default;
+    constexpr TweenValue(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
     Vector2 vec2() const { return {x, y}; }
     void set_vec2(Vector2 v) { x = v.x; y = v.y; z = 0.0f; w = 0.0f; }
