@@ -165,7 +165,7 @@ void GTweener::ApplyProp() {
     if (GTweenTarget* ui = m_extras->target.ui()) ui->SetTweenProp(m_prop, value());
 }
 
-// Spelled out per component: this runs for every tween in every frame.
+// Runs for every tween in every frame; single values, the common case, without the loop.
 inline void GTweener::Lerp(float n) {
     if (m_dims == 1) {
         Component& c = m_c[0];
