@@ -7,6 +7,7 @@
 #include "engine/lua/LuaCoroutines.h"
 #include "engine/lua/NativeLibs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/gui/GTweenBindings.h"
 #include "resources/AssetBundleData.h"
 #include "resources/ResourceManager.h"
 #include "resources/ReusableBindings.h"
@@ -129,6 +130,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("debugName", &AssetBundleShortData::debugName)
         .Field("size", &AssetBundleShortData::size);
     BindReusable(s);
+    engine::gui::BindGTween(s);
 }
 
 void LuaManager::InitStart() {
