@@ -8,6 +8,7 @@
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/canvas/RectTransform.h"
 
@@ -146,6 +147,10 @@ ConsoleGUI* ConsoleGUI::CreateWindow(engine::Transform* parent) {
 }
 
 void ConsoleGUI::Awake() {
+    // A fresh engine run starts the smoothing afresh.
+    static const bool registered =
+        (engine::Engine::AddResetHandler([] { prevDeltaTime = 0.016f; }), true);
+    (void)registered;
     InputField* field = input_field.get();
     if (!field) return;
     // Only the editor types into the window; elsewhere it shows output.
