@@ -9,29 +9,18 @@
 #include "core/Console.h"
 #include "core/ConsoleGUI.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Screen.h"
-#include "engine/ui/canvas/Canvas.h"
-#include "engine/ui/canvas/EventSystem.h"
-#include "engine/ui/canvas/StandaloneInputModule.h"
-#include "testkit/GameHarness.h"
+#include "engine/ui/canvas/tests/UiTestUtil.h"
 
-using engine::GameObject;
 using engine::KeyCode;
-using engine::Vector2;
-using engine::Vector3;
 using zirvel::Console;
 using zirvel::ConsoleGUI;
 
 namespace {
 
-class ConsoleGUITest : public ::testing::Test {
+class ConsoleGUITest : public uitest::UiScene {
 protected:
     void SetUp() override {
-        engine::Screen::SetResolution(800, 600, true);
-        GameObject* es = GameObject::Create("EventSystem");
-        es->AddComponent<engine::ui::EventSystem>();
-        es->AddComponent<engine::ui::StandaloneInputModule>();
-        auto* canvas = GameObject::Create("Canvas")->AddComponent<engine::ui::Canvas>();
+        UiScene::SetUp();
         gui = ConsoleGUI::CreateWindow(canvas->transform());
         Console::Init(ConsoleGUI::frontEnd(gui));
     }
@@ -54,7 +43,6 @@ protected:
         field()->MoveTextEnd();
     }
 
-    testkit::GameHarness h;
     ConsoleGUI* gui = nullptr;
 };
 
@@ -179,14 +167,7 @@ TEST_F(ConsoleGUITest, TheCloseButtonFlipsTheWindowAndColoursItsImage) {
     Console::SetOpen(true);
     Frame();
     // The close button sits in the panel's top-right corner: the panel is the screen's top half.
-    auto click = [&] {
-        h.input().SetMousePosition(Vector3(790, 590, 0));
-        h.input().PressMouseButton(0);
-        Frame();
-        h.input().ReleaseMouseButton(0);
-        Frame();
-    };
-    click();
+    Click({790, 590});
     EXPECT_FALSE(Console::IsOpen());
     engine::Color c = gui->closeImage->color();
     EXPECT_FLOAT_EQ(c.r, 1.0f);

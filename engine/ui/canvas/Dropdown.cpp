@@ -119,12 +119,12 @@ void Dropdown::Show() {
 void Dropdown::Hide() {
     // Hidden at once, destroyed at the end of the frame: the hiding click's handlers are still
     // running on these objects.
-    for (Ref<GameObject>* part : {&m_list, &m_blocker}) {
-        if (GameObject* go = part->get()) {
+    for (Ref<GameObject>* held : {&m_list, &m_blocker}) {
+        if (GameObject* go = held->get()) {
             go->SetActive(false);
             Object::Destroy(go);
         }
-        *part = nullptr;
+        *held = nullptr;
     }
 }
 

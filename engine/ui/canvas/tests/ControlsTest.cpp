@@ -27,37 +27,17 @@ using namespace engine::ui;
 
 namespace {
 
-class ControlsFixture : public ::testing::Test {
+class ControlsFixture : public uitest::UiScene {
 protected:
-    void SetUp() override {
-        engine::Screen::SetResolution(800, 600, true);
-        GameObject* es = GameObject::Create("EventSystem");
-        system = es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        canvas = uitest::OverlayCanvas();
-    }
     template <class T>
     T* Control(const std::string& name, Vector2 pos, Vector2 size) {
-        RectTransform* rt = uitest::Panel(name, canvas->transform(), pos, size);
-        rt->gameObject()->AddComponent<Image>();
-        return rt->gameObject()->AddComponent<T>();
-    }
-    void Click(Vector2 p) {
-        h.input().SetMousePosition(Vector3(p.x, p.y, 0));
-        h.input().PressMouseButton(0);
-        h.Step();
-        h.input().ReleaseMouseButton(0);
-        h.Step();
+        return Box(name, canvas->transform(), pos, size)->gameObject()->AddComponent<T>();
     }
     void Tap(KeyCode key) {
         h.input().PressKey(key);
         h.Step();
         h.input().ReleaseKey(key);
     }
-
-    testkit::GameHarness h;
-    EventSystem* system = nullptr;
-    Canvas* canvas = nullptr;
 };
 
 TEST_F(ControlsFixture, InputFieldTypesAndEndsItsEdit) {
