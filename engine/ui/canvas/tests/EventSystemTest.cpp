@@ -127,6 +127,11 @@ TEST_F(UiFixture, CameraAndWorldCanvasesSortByDistance) {
     // Turned away from the camera: not hit.
     near->transform()->set_rotation(engine::Quaternion::Euler(0, 180, 0));
     EXPECT_EQ(HitNames({400, 300}), (std::vector<std::string>{"far-img"}));
+    // An overlay canvas is in front of them all, whatever its sorting order.
+    canvas->gameObject()->SetActive(true);
+    canvas->set_sortingOrder(-10);
+    Box("hud", canvas->transform(), {0, 0}, {50, 50});
+    EXPECT_EQ(HitNames({400, 300}), (std::vector<std::string>{"hud", "far-img"}));
     (void)cam;
 }
 
