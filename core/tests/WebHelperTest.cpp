@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "core/BridgeBindings.h"
 #include "core/WebHelper.h"
+#include "engine/lua/State.h"
 #include "engine/platform/WebView.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -75,6 +77,27 @@ TEST(WebHelperTest, EachOpenMakesAFullScreenViewThatSurvivesSceneLoads) {
         EXPECT_FLOAT_EQ(v->lastDuration(), 0.4f);
     }
     EXPECT_EQ(h.log().Count(engine::LogType::Log, "web view would open: " + url), 2u) << h.log().Dump();
+}
+
+TEST(WebHelperTest, ScriptsHideTheViewTheyWereGiven) {
+    testkit::GameHarness h;
+    engine::WebView* view = WebHelper::OpenWeb("https://example.com/");
+    ASSERT_NE(view, nullptr);
+    engine::lua::State lua;
+    zirvel::BindBridge(lua);
+    lua.SetGlobal("view", view);
+    auto r = lua.DoString(R"(
+local before = view.isShowing
+view:Hide(true, WebViewEdge.Bottom, 0.25)
+return view.url, before, view.isShowing)");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].AsString(), "https://example.com/");
+    EXPECT_TRUE(r[1].AsBool());
+    EXPECT_FALSE(r[2].AsBool());
+    EXPECT_TRUE(view->lastFade());
+    EXPECT_EQ(view->lastEdge(), engine::WebViewEdge::Bottom);
+    EXPECT_FLOAT_EQ(view->lastDuration(), 0.25f);
+    lua.Close();
 }
 
 TEST(WebHelperTest, HashCodeOfTheUtf16Text) {
