@@ -46,12 +46,12 @@ void NetworkManager::SendRequest(const std::string& url, const std::optional<std
                                  engine::lua::LuaFunctionRef callback) {
     EnsureResetHandler();
     ++requestNeedSend;
-    ++*m_inFlight;
     StartCoroutine(RequestRoutine(url, data.value_or(std::string()), std::move(callback)));
 }
 
 engine::Routine NetworkManager::RequestRoutine(std::string url, std::string body,
                                                engine::lua::LuaFunctionRef callback) {
+    ++*m_inFlight;
     RequestEnd end{callback, m_inFlight};
     while (s_sending) {
         ++requestWaitCount;
