@@ -74,7 +74,8 @@ engine::Routine NetworkManager::RequestRoutine(std::string url, std::string body
     if (!callback.alive()) {
         // The restart closed the state the function belongs to; nothing of it may run.
         // The query may carry the script's data; the address without it names the request.
-        engine::Debug::LogWarning("HTTP answer dropped, its script state was restarted: " + url.substr(0, url.find('?')));
+        engine::Debug::LogWarning("HTTP answer dropped, its script state was restarted: " +
+                                  url.substr(0, url.find('?')));
         co_return;
     }
     if (request->isNetworkError() || request->isHttpError()) {
