@@ -161,6 +161,15 @@ void Stage::Bubble(DisplayObject* target, int kind, const InputEvent& input, Dis
     }
 }
 
+InputEvent Stage::RaiseStageEvent(EventListener& listener, int touchId, Vector2 pos) {
+    const InputEvent input{pos.x, pos.y, touchId};
+    EventContext context;
+    context.initiator = m_touchTarget;
+    context.inputEvent = input;
+    listener.Call(context);
+    return input;
+}
+
 // Listeners may dispose nodes or start other touches: after each call the target and the
 // touch record are read again (a destroyed node clears itself from both).
 void Stage::TouchBegin(int touchId, Vector2 pos) {
@@ -177,11 +186,7 @@ void Stage::TouchBegin(int touchId, Vector2 pos) {
     GObject* owner = nullptr;
     for (DisplayObject* d = hit; d && !owner; d = d->parent()) owner = d->gOwner;
     t->beginOwner = owner;
-    const InputEvent input{pos.x, pos.y, touchId};
-    EventContext context;
-    context.initiator = hit;
-    context.inputEvent = input;
-    onTouchBegin.Call(context);
+    const InputEvent input = RaiseStageEvent(onTouchBegin, touchId, pos);
     if (m_touchTarget && m_touchTarget != this) Bubble(m_touchTarget, kBegin, input, m_touchTarget);
 }
 
@@ -189,11 +194,7 @@ void Stage::TouchMove(int touchId, Vector2 pos) {
     m_touchPosition = pos;
     m_touchTarget = HitTest(pos);
     if (TouchInfo* t = FindTouch(touchId)) t->position = pos;
-    const InputEvent input{pos.x, pos.y, touchId};
-    EventContext context;
-    context.initiator = m_touchTarget;
-    context.inputEvent = input;
-    onTouchMove.Call(context);
+    const InputEvent input = RaiseStageEvent(onTouchMove, touchId, pos);
     TouchInfo* t = FindTouch(touchId);
     if (t && t->beginTarget && t->beginOwner) Bubble(t->beginTarget, kMove, input, m_touchTarget);
 }
@@ -201,11 +202,7 @@ void Stage::TouchMove(int touchId, Vector2 pos) {
 void Stage::TouchEnd(int touchId, Vector2 pos) {
     m_touchPosition = pos;
     m_touchTarget = HitTest(pos);
-    const InputEvent input{pos.x, pos.y, touchId};
-    EventContext context;
-    context.initiator = m_touchTarget;
-    context.inputEvent = input;
-    onTouchEnd.Call(context);
+    const InputEvent input = RaiseStageEvent(onTouchEnd, touchId, pos);
     TouchInfo* t = FindTouch(touchId);
     if (t && t->beginTarget && t->beginOwner) Bubble(t->beginTarget, kEnd, input, m_touchTarget);
     t = FindTouch(touchId);
