@@ -7,6 +7,7 @@
 #include "core/GameSettings.h"
 #include "core/GameZirvel.h"
 #include "core/SDKInterface.h"
+#include "engine/ui/gui/UIContentScaler.h"
 #include "engine/base/Debug.h"
 #include "engine/platform/AndroidActivity.h"
 #include "engine/platform/WebView.h"
@@ -90,6 +91,7 @@ GameZirvel* GameHost::CreateRoot() {
     // The boot scene's root: its settings are in place before it wakes.
     engine::GameObject* go = engine::GameObject::Create("GameZirvel");
     go->SetActive(false);
+    go->AddComponent<engine::gui::UIContentScaler>();
     auto* root = go->AddComponent<GameZirvel>();
     if (auto level = settings.GetString("bootLevel"); level && !level->empty()) root->bootLevel = LevelInfo{*level};
     root->useSimpleMode = settings.GetBool("useSimpleMode", false);

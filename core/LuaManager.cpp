@@ -1,6 +1,7 @@
 #include "core/LuaManager.h"
 
 #include "core/BridgeBindings.h"
+#include "core/ExUIPackageBindings.h"
 #include "core/GameDebug.h"
 #include "core/LuaConst.h"
 #include "engine/base/Debug.h"
@@ -133,6 +134,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindReusable(s);
     engine::gui::BindGTween(s);
     BindBridge(s);
+    BindExUIPackage(s);
 }
 
 void LuaManager::InitStart() {
