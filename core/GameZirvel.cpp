@@ -18,6 +18,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/gui/UIContentScaler.h"
 #include "engine/ui/gui/UIObjectFactory.h"
+#include "engine/ui/canvas/EventSystem.h"
 #include "resources/DownloadManager.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/ResourceManager.h"
@@ -211,6 +212,17 @@ void GameZirvel::ClearReusablePools(bool force, bool /*actorForce*/) {
     if (force) {
         if (AudioManager* audio = AudioManager::Current()) audio->StopSound();
     }
+}
+
+engine::ui::EventSystem* GameZirvel::UIEventSystem() {
+    if (engine::ui::EventSystem* cached = eventSystem.get()) return cached;
+    for (int i = 0; i < transform()->childCount(); ++i) {
+        if (auto* found = transform()->GetChild(i)->gameObject()->GetComponentInChildren<engine::ui::EventSystem>(true)) {
+            eventSystem = found;
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 EventManager* GameZirvel::eventManager() {

@@ -10,6 +10,10 @@
 #include "engine/scene/Routine.h"
 #include "scene/LevelInfo.h"
 
+namespace engine::ui {
+class EventSystem;
+}
+
 namespace zirvel {
 
 class CollectingData;
@@ -72,6 +76,9 @@ public:
     void Restart();
     void ClearReusablePools(bool force, bool actorForce);
     EventManager* eventManager();
+    // The UI event system: the first one among the root's children, found on first request and
+    // kept; null while there is none.
+    engine::ui::EventSystem* UIEventSystem();
     void ShowMessage(const std::string& msg);
 
     void Awake() override;
@@ -96,6 +103,7 @@ private:
     static engine::Ref<GameZirvel> _game;
 
     engine::Ref<EventManager> m_eventManager;
+    engine::Ref<engine::ui::EventSystem> eventSystem;
     int m_lowMemoryHandler = -1;
     int64_t _stopwatchFrequency = 0;
     std::optional<std::chrono::steady_clock::time_point> _clock;

@@ -7,6 +7,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
+#include "engine/ui/canvas/EventSystem.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/ResourceManager.h"
 #include "testkit/GameHarness.h"
@@ -106,6 +107,30 @@ TEST(GameZirvelTest, DestroyingTheRootShutsDownConsoleAndLog) {
     EXPECT_TRUE(console.lines.empty());
     EXPECT_EQ(h.log().Count(engine::LogType::Error, "unheard"), 1u);
     zirvel::GameDebug::set_isDebugBuild(debugBuild);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameZirvelTest, UIEventSystemIsTheFirstAmongTheChildrenAndIsKept) {
+    testkit::GameHarness h;
+    GameZirvel* root = GameZirvel::game();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->UIEventSystem(), nullptr);
+
+    GameObject* ui = GameObject::Create("UI");
+    ui->transform()->SetParent(root->transform(), false);
+    GameObject* deep = GameObject::Create("EventSystem");
+    deep->transform()->SetParent(ui->transform(), false);
+    deep->SetActive(false);  // inactive ones count too
+    auto* first = deep->AddComponent<engine::ui::EventSystem>();
+    EXPECT_EQ(root->UIEventSystem(), first);
+
+    GameObject* later = GameObject::Create("EventSystem2");
+    later->transform()->SetParent(root->transform(), false);
+    later->AddComponent<engine::ui::EventSystem>();
+    EXPECT_EQ(root->UIEventSystem(), first);  // kept once found
 }
 
 }  // namespace

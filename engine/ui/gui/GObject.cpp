@@ -190,3 +190,23 @@ void DisposeAllObjects() {
 }  // namespace detail
 
 }  // namespace engine::gui
+
+namespace engine::gui {
+
+void GObject::SetTweenProp(TweenPropType prop, const TweenValue& value) {
+    switch (prop) {
+        case TweenPropType::X: set_x(value.x); break;
+        case TweenPropType::Y: set_y(value.x); break;
+        case TweenPropType::Position: SetXY(value.x, value.y); break;
+        case TweenPropType::Width: set_width(value.x); break;
+        case TweenPropType::Height: set_height(value.x); break;
+        case TweenPropType::Size: SetSize(value.x, value.y); break;
+        case TweenPropType::ScaleX: SetScale(value.x, m_scaleY); break;
+        case TweenPropType::ScaleY: SetScale(m_scaleX, value.x); break;
+        case TweenPropType::Scale: SetScale(value.x, value.y); break;
+        case TweenPropType::Alpha: set_alpha(value.x); break;
+        default: break;  // no rotation or progress on a plain object
+    }
+}
+
+}  // namespace engine::gui

@@ -11,6 +11,8 @@
 #include "engine/base/Vector.h"
 #include "engine/ui/gui/DisplayObject.h"
 #include "engine/ui/gui/EventListener.h"
+#include "engine/ui/gui/GTweenTarget.h"
+#include "engine/ui/gui/TweenValue.h"
 
 namespace engine::gui {
 
@@ -27,7 +29,7 @@ enum class ObjectType { Component, Graph, Image, Loader, Text, RichText, InputTe
 //
 // Coordinates: position is the top-left corner in the parent's space (origin top left, y down);
 // the pivot (0..1 of the size) is the centre of scaling.
-class GObject : public Object {
+class GObject : public Object, public GTweenTarget {
 public:
     GObject();
     ~GObject() override;
@@ -89,6 +91,9 @@ public:
     int AddDisposeListener(std::function<void(GObject*)> listener);
     void RemoveDisposeListener(int id);
     bool isDisposed() const { return m_disposed; }
+    // Tweens bound to the object end with it and write the property they were given.
+    bool IsDisposed() const override { return m_disposed; }
+    void SetTweenProp(TweenPropType prop, const TweenValue& value) override;
     // Destroys this object and its children now; it leaves its parent first.
     virtual void Dispose();
 

@@ -10,6 +10,7 @@
 #include "engine/ui/gui/GComponent.h"
 #include "engine/ui/gui/GGraph.h"
 #include "engine/ui/gui/GRoot.h"
+#include "engine/ui/gui/GTween.h"
 #include "engine/ui/gui/Stage.h"
 #include "testkit/GameHarness.h"
 
@@ -170,6 +171,34 @@ TEST_F(GObjectTest, AnEngineResetDisposesEveryObject) {
     EXPECT_FALSE(loose);
     EXPECT_EQ(GObject::liveCount(), 0u);
     EXPECT_FALSE(Stage::isInstantiated());
+}
+
+}  // namespace
+
+namespace {
+
+// A tween bound to a UI object writes the property it was given and ends, without its
+// callbacks, once the object is disposed.
+TEST(GObjectTweenTest, TweensWriteTheirPropertyAndEndWithTheObject) {
+    testkit::GameHarness harness;
+    GComponent* panel = Comp("panel", 0, 0, 100, 100);
+    int completes = 0;
+    GTween::To(engine::Vector2(0, 0), engine::Vector2(40, 20), 1.0f)
+        ->SetEase(EaseType::Linear)
+        ->SetTarget(panel, TweenPropType::Position);
+    GTween::To(1.0f, 0.0f, 1.0f)
+        ->SetEase(EaseType::Linear)
+        ->SetTarget(panel, TweenPropType::Alpha)
+        ->OnComplete([&completes] { ++completes; });
+    harness.Step(15);  // half of the second at 30 frames a second
+    EXPECT_NEAR(panel->x(), 20.0f, 1.5f);
+    EXPECT_NEAR(panel->y(), 10.0f, 1.0f);
+    EXPECT_NEAR(panel->alpha(), 0.5f, 0.05f);
+    EXPECT_TRUE(GTween::IsTweening(panel));
+
+    panel->Dispose();
+    harness.Step(30);
+    EXPECT_EQ(completes, 0);
 }
 
 }  // namespace
