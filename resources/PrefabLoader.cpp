@@ -28,10 +28,12 @@ void PrefabLoader::AddNewPrefab(std::string_view prefabName, Callback callback, 
     auto handler = [self = engine::Ref<PrefabLoader>(this), name = std::string(prefabName),
                     callback = std::move(callback)](engine::GameObject* go) {
         PrefabLoader* loader = self.get();
-        if (go && go->alive() && !loader) {
-            // The loader went while the template was loading: the instance goes back to the
-            // pool, and the callback, which may belong to the loader, is not called.
-            if (PrefabPoolManager* p = PrefabPoolManager::Instance()) p->UnloadPrefab(go, false);
+        if (!loader) {
+            // The loader went while the template was loading: an instance goes back to the
+            // pool, and the callback, which may belong to the loader, is not called either way.
+            if (go && go->alive()) {
+                if (PrefabPoolManager* p = PrefabPoolManager::Instance()) p->UnloadPrefab(go, false);
+            }
             return;
         }
         if (go && go->alive()) {

@@ -173,6 +173,18 @@ TEST_F(PrefabLoaderTest, AnInstanceArrivingAfterItsLoaderWentIsParked) {
     EXPECT_EQ(Refs("box"), 1);
 }
 
+TEST_F(PrefabLoaderTest, NothingArrivingAfterItsLoaderWentReachesNobody) {
+    BootWith({"box"});
+    PropLoader* loader = MakeLoader("props");
+    bool called = false;
+    loader->AddNewPrefab("none", [&](engine::GameObject*) { called = true; }, false);
+    ASSERT_FALSE(called);
+    engine::Object::DestroyImmediate(loader->gameObject());
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(called) << "the callback may belong to the loader that went";
+    EXPECT_EQ(Refs("none"), 1);
+}
+
 TEST_F(PrefabLoaderTest, TheBaseConfigListIsEmptyWithRoomForEveryChild) {
     BootWith({"box", "lamp"});
     PropLoader* loader = MakeLoader("props");
