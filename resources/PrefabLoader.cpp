@@ -15,9 +15,9 @@ engine::GameObject* PrefabLoader::CreateNewPrefab(std::string_view prefabName) {
 }
 
 engine::Transform* PrefabLoader::FindPrefab(std::string_view prefabName) {
-    // An empty path names the loader itself, which is no child of its own.
-    if (prefabName.empty()) return nullptr;
-    return transform()->Find(prefabName);
+    // A path of no names (empty, or slashes only) leads to the loader itself, no child of its own.
+    engine::Transform* found = transform()->Find(prefabName);
+    return found == transform() ? nullptr : found;
 }
 
 void PrefabLoader::AddNewPrefab(std::string_view prefabName, Callback callback, bool sync) {

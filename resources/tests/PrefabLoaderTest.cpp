@@ -137,7 +137,7 @@ TEST_F(PrefabLoaderTest, FindPrefabNamesChildrenAndPathsBelowThem) {
     };
     for (const Case& c : {Case{"box", box->transform()}, Case{"box/Hand", hand},
                           Case{"box/Hand/Ring", hand->Find("Ring")}, Case{"Hand", nullptr}, Case{"none", nullptr},
-                          Case{"box/none", nullptr}, Case{"", nullptr}}) {
+                          Case{"box/none", nullptr}, Case{"", nullptr}, Case{"/", nullptr}, Case{"//", nullptr}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(loader->FindPrefab(c.name), c.want);
     }
