@@ -15,9 +15,9 @@ engine::GameObject* PrefabLoader::CreateNewPrefab(std::string_view prefabName) {
 }
 
 engine::Transform* PrefabLoader::FindPrefab(std::string_view prefabName) {
-    // An empty path names the loader itself, which is no child of its own.
-    if (prefabName.empty()) return nullptr;
-    return transform()->Find(prefabName);
+    // A path of no names (empty, or slashes only) leads to the loader itself, no child of its own.
+    engine::Transform* found = transform()->Find(prefabName);
+    return found == transform() ? nullptr : found;
 }
 
 void PrefabLoader::AddNewPrefab(std::string_view prefabName, Callback callback, bool sync) {
@@ -28,10 +28,12 @@ void PrefabLoader::AddNewPrefab(std::string_view prefabName, Callback callback, 
     auto handler = [self = engine::Ref<PrefabLoader>(this), name = std::string(prefabName),
                     callback = std::move(callback)](engine::GameObject* go) {
         PrefabLoader* loader = self.get();
-        if (go && go->alive() && !loader) {
-            // The loader went while the template was loading: the instance goes back to the
-            // pool, and the callback, which may belong to the loader, is not called.
-            if (PrefabPoolManager* p = PrefabPoolManager::Instance()) p->UnloadPrefab(go, false);
+        if (!loader) {
+            // The loader went while the template was loading: an instance goes back to the
+            // pool, and the callback, which may belong to the loader, is not called either way.
+            if (go && go->alive()) {
+                if (PrefabPoolManager* p = PrefabPoolManager::Instance()) p->UnloadPrefab(go, false);
+            }
             return;
         }
         if (go && go->alive()) {

@@ -137,7 +137,7 @@ TEST_F(PrefabLoaderTest, FindPrefabNamesChildrenAndPathsBelowThem) {
     };
     for (const Case& c : {Case{"box", box->transform()}, Case{"box/Hand", hand},
                           Case{"box/Hand/Ring", hand->Find("Ring")}, Case{"Hand", nullptr}, Case{"none", nullptr},
-                          Case{"box/none", nullptr}, Case{"", nullptr}}) {
+                          Case{"box/none", nullptr}, Case{"", nullptr}, Case{"/", nullptr}, Case{"//", nullptr}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(loader->FindPrefab(c.name), c.want);
     }
@@ -171,6 +171,18 @@ TEST_F(PrefabLoaderTest, AnInstanceArrivingAfterItsLoaderWentIsParked) {
     EXPECT_FALSE(called);
     EXPECT_EQ(pool->ParkedCount(PrefabPath("box")), 1u);
     EXPECT_EQ(Refs("box"), 1);
+}
+
+TEST_F(PrefabLoaderTest, NothingArrivingAfterItsLoaderWentReachesNobody) {
+    BootWith({"box"});
+    PropLoader* loader = MakeLoader("props");
+    bool called = false;
+    loader->AddNewPrefab("none", [&](engine::GameObject*) { called = true; }, false);
+    ASSERT_FALSE(called);
+    engine::Object::DestroyImmediate(loader->gameObject());
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(called) << "the callback may belong to the loader that went";
+    EXPECT_EQ(Refs("none"), 1);
 }
 
 TEST_F(PrefabLoaderTest, TheBaseConfigListIsEmptyWithRoomForEveryChild) {
