@@ -1,5 +1,8 @@
 #include "core/GameTypes.h"
 
+#include "actor/ActorTypes.h"
+#include "scene/SceneTypes.h"
+
 #include "engine/assets/TypeRegistry.h"
 #include "resources/AssetReportableScriptObject.h"
 #include "resources/AssetTypeConfig.h"
@@ -20,6 +23,8 @@ void RegisterGameTypes() {
     r.Register<DebugRefInfo>();
     r.Register<DebugAssetBundleLoadInfo>();
     CollectingData::Register();
+    RegisterActorTypes();
+    RegisterSceneTypes();
 }
 
 }  // namespace zirvel
