@@ -2,6 +2,7 @@
 
 #include "actor/ActorTypes.h"
 #include "scene/SceneTypes.h"
+#include "story/StoryTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "resources/AssetReportableScriptObject.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
     CollectingData::Register();
     RegisterActorTypes();
     RegisterSceneTypes();
+    RegisterStoryTypes();
 }
 
 }  // namespace zirvel
