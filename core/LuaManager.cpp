@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "resources/AssetBundleData.h"
 #include "resources/ResourceManager.h"
+#include "story/ServiceBindings.h"
 
 namespace zirvel {
 
@@ -127,6 +128,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("hash", &AssetBundleShortData::hash)
         .Field("debugName", &AssetBundleShortData::debugName)
         .Field("size", &AssetBundleShortData::size);
+    BindServices(s);
 }
 
 void LuaManager::InitStart() {

@@ -369,3 +369,20 @@ TEST(InteractableTest, FirstHoldingCollectionReactsElseTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoryTest, ScriptsSeeTheOverrideRecordAndTheCityBehaviours) {
+    Boot(R"(
+function Probe()
+  local d = Zirvel.MovieOverrideData.New()
+  d.trackName = "cam"
+  d.isRoot = true
+  return d.trackName .. "," .. tostring(d.isRoot) .. "," .. tostring(d.overrideObj) .. "," ..
+         Zirvel.AICityBehaviour.None .. "," .. Zirvel.AICityBehaviour.Saying
+end
+function Main() end)");
+    EXPECT_EQ(LuaText("Probe"), "cam,true,nil,0,1");
+}
+
+}  // namespace
