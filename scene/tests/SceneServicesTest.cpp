@@ -56,7 +56,7 @@ TEST(BuildAssetTest, MergeAssetsAppendsOnlyNewPaths) {
         EXPECT_EQ(assets, c.expected);
     }
     testkit::GameHarness h;
-    auto* config = engine::ScriptableObject::CreateInstance<zirvel::BuildAsset>();
+    auto* config = engine::Asset::Create<zirvel::BuildAsset>();
     ASSERT_NE(config, nullptr);
     EXPECT_TRUE(config->includeInBuild);
     EXPECT_TRUE(config->ReportAssets().empty());
