@@ -9,6 +9,9 @@
 #include "resources/AssetTypeConfig.h"
 #include "resources/CollectingData.h"
 #include "resources/DebugRefInfo.h"
+#include "resources/PrefabLoader.h"
+#include "resources/PrefabPoolManager.h"
+#include "resources/Reusable.h"
 
 namespace zirvel {
 
@@ -24,6 +27,12 @@ void RegisterGameTypes() {
     r.Register<DebugRefInfo>();
     r.Register<DebugAssetBundleLoadInfo>();
     CollectingData::Register();
+    r.Register<Reusable>();
+    r.Register<ReusableGameObject>();
+    r.Register<ReusablePrefab>();
+    r.Register<ReusableManager>();
+    r.Register<PrefabPoolManager>();
+    r.Register<PrefabLoader>();
     RegisterActorTypes();
     RegisterSceneTypes();
     RegisterStoryTypes();
