@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "actor/Actor.h"
+#include "actor/BattleCom.h"
 #include "core/GameDebug.h"
 #include "core/GameZirvel.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PlayerPrefs.h"
@@ -43,6 +45,7 @@ AudioManager* AudioManager::Instance() {
     GameZirvel* root = GameZirvel::game();
     if (!root) return nullptr;
     slot = root->gameObject()->AddComponent<AudioManager>();
+    slot->Init("soundEffectPool");
     GameDebug::LogWarning("AudioManager initialized");
     return slot.get();
 }
@@ -63,6 +66,56 @@ void AudioManager::Awake() {
     if (!voice) voice = gameObject()->AddComponent<engine::AudioSource>();
     soundAudioSource = voice;
     Route(voice, kSoundGroup);
+}
+
+void AudioManager::Init(const std::string& poolName) {
+    ReusableManager::Init(poolName);
+    ResourceManager* res = Resources();
+    if (!res) return;
+    auto* prefab = dynamic_cast<engine::GameObject*>(res->LoadSync(kSoundEffectItemPath));
+    // The template instance lives for the whole run and keeps its reference.
+    engine::GameObject* instance = prefab ? engine::Instantiate(prefab, transform()) : nullptr;
+    SoundEffectItem* item = instance ? instance->GetComponent<SoundEffectItem>() : nullptr;
+    if (!item) {
+        GameDebug::LogError(std::string("AudioManager: no sound effect item template at ") + kSoundEffectItemPath);
+        if (instance) engine::Object::DestroyImmediate(instance);
+        res->Unload(kSoundEffectItemPath);
+        return;
+    }
+    instance->set_name("soundEffectItem");
+    soundEffectItemAsset = item;
+}
+
+void AudioManager::PlayBattleSoundEffect(const std::string& path, const SoundEffectPoint& soundCfg, BattleCom* battleCom) {
+    PlaySoundEffectItem(path, soundCfg, battleCom);
+}
+
+void AudioManager::PlaySoundEffectItem(const std::string& path, const SoundEffectPoint& cue, engine::Ref<BattleCom> battleCom) {
+    ResourceManager* res = Resources();
+    if (!res) return;
+    engine::Ref<AudioManager> self(this);
+    res->Load(path, [self, path, cue, battleCom](engine::Object* asset) {
+        ResourceManager* res = Resources();
+        auto* clip = dynamic_cast<engine::AudioClip*>(asset);
+        AudioManager* manager = self.get();
+        SoundEffectItem* templateItem = manager ? manager->soundEffectItemAsset.get() : nullptr;
+        if (!clip || !templateItem) {
+            // Nothing plays; the load's reference goes back at once.
+            if (res) res->Unload(path);
+            return;
+        }
+        SoundEffectItem* item = engine::Instantiate(templateItem);
+        item->gameObject()->set_name(templateItem->gameObject()->name());
+        item->Play(clip, cue);
+        manager->soundEffectList.emplace_back(item);
+        item->onCompleted = [self](SoundEffectItem* done) {
+            if (AudioManager* m = self.get()) {
+                std::erase_if(m->soundEffectList, [done](const engine::Ref<SoundEffectItem>& r) { return !r || r.get() == done; });
+            }
+            done->Dispose();
+        };
+        if (BattleCom* com = battleCom.get()) com->AddBattleSound(cue, item);
+    });
 }
 
 void AudioManager::Start() {
@@ -214,7 +267,11 @@ void AudioManager::SetVolume(float volume, float& field, const char* parameter, 
 }
 
 void AudioManager::ChangeMusicVolume(float volume) { SetVolume(volume, musicVolume, kMusicLevel, musicVolumePrefs); }
-void AudioManager::ChangeSoundVolume(float volume) { SetVolume(volume, soundVolume, kSoundLevel, soundVolumePrefs); }
+void AudioManager::ChangeSoundVolume(float volume) {
+    SetVolume(volume, soundVolume, kSoundLevel, soundVolumePrefs);
+    // Items cloned from the template from now on play at the effect volume.
+    if (SoundEffectItem* item = soundEffectItemAsset.get()) item->SetCurAudioVolume(effectVolume);
+}
 void AudioManager::ChangeEffectVolume(float volume) { SetVolume(volume, effectVolume, kEffectLevel, effectVolumePrefs); }
 
 void AudioManager::SetAudioSourceSpeed(const std::vector<engine::AudioSource*>* audioSources, float speed) {

@@ -7,19 +7,25 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/scene/Behaviour.h"
+#include "resources/Reusable.h"
+#include "story/SoundEffectItem.h"
 
 namespace zirvel {
 
 class Actor;
+class BattleCom;
 
 // The audio service on the game root: the music, voice ("sound") and effect channels, the
-// mixer that carries their volumes and pitch bend, and the saved volumes.
-class AudioManager : public engine::Behaviour {
+// mixer that carries their volumes and pitch bend, the saved volumes, and the short-lived
+// sound-effect items of battle skills.
+class AudioManager : public ReusableManager {
+    ZIRVEL_TYPE(AudioManager, ReusableManager)
+
 public:
     enum class AudioType { None = 0, Sound = 1, Effect = 2, Music = 3, SoundEffect = 4 };
 
     static constexpr const char* kMixerPath = "Assets/Game/Res/TargetAsset/MainAudioMixer.mixer";
+    static constexpr const char* kSoundEffectItemPath = "Assets/Game/Res/TargetAsset/SoundEffectItem.prefab";
 
     // Added to the root's scene object on first use while the root exists; null without one.
     static AudioManager* Instance();
@@ -53,6 +59,13 @@ public:
     void SetAudioSourceSpeed(const std::vector<engine::AudioSource*>* audioSources, float speed);
     void ChangeSoundAudioMixerPitchBend(float value);
 
+    // Loads the clip at `path`; when it arrives it plays on a new sound-effect item configured by
+    // the cue, and the cue and the item go to battleCom.AddBattleSound.
+    void PlayBattleSoundEffect(const std::string& path, const SoundEffectPoint& soundCfg, BattleCom* battleCom);
+
+    // The pool object, then the sound-effect template as the child "soundEffectItem".
+    void Init(const std::string& poolName) override;
+
     // Loads `path` and plays it on the channel of `type` (Sound, Effect or Music).
     void LoadAndPlay(const std::string& path, AudioType type, bool loop);
     // The path whose reference a channel holds, or "".
@@ -69,6 +82,9 @@ public:
     static constexpr const char* effectVolumePrefs = "EffectVolume";
     engine::Ref<Actor> talkingActor;
     engine::Ref<engine::AudioMixer> audioMixer;
+    engine::Ref<SoundEffectItem> soundEffectItemAsset;
+    // Items now playing.
+    std::vector<engine::Ref<SoundEffectItem>> soundEffectList;
 
     void Awake() override;
     void Start() override;
@@ -84,6 +100,7 @@ private:
     void PlayOnChannel(AudioType type, engine::AudioClip* clip, const std::string& path, bool loop);
     void SetMixerLevel(const char* parameter, float level);
     void SetVolume(float volume, float& field, const char* parameter, const char* key);
+    void PlaySoundEffectItem(const std::string& path, const SoundEffectPoint& cue, engine::Ref<BattleCom> battleCom);
 
     // Instance id of a channel's source -> the path it holds a reference on.
     std::map<int32_t, std::string> audioMap;

@@ -6,6 +6,7 @@
 #include "story/DialogueConfig.h"
 #include "story/EventAreaLoader.h"
 #include "story/Interactable.h"
+#include "story/SoundEffectItem.h"
 #include "story/WaypointLoader.h"
 #include "story/ZirvelSelector.h"
 
@@ -19,6 +20,7 @@ void RegisterStoryTypes() {
     r.Register<EventAreaLoader>();
     r.Register<ReactionCollection>();
     r.Register<Interactable>();
+    r.Register<SoundEffectItem>();
     r.Register<WaypointLoader>();
     r.Register<ZirvelSelector>();
 }

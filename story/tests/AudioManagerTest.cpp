@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "actor/Actor.h"
+#include "actor/BattleCom.h"
 #include "core/GameZirvel.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PlayerPrefs.h"
+#include "engine/scene/Transform.h"
 #include "resources/ResourceManager.h"
 #include "story/AudioManager.h"
 #include "testkit/ContentBuilder.h"
@@ -21,6 +23,7 @@ const std::string kTheme = "Assets/GameRes/audio/bgm/theme.mp3";
 const std::string kOther = "Assets/GameRes/audio/bgm/other.mp3";
 const std::string kLine = "Assets/GameRes/audio/dialogue/line1.mp3";
 const std::string kClick = "Assets/GameRes/audio/effect/click.wav";
+const std::string kHit = "Assets/GameRes/audio/skill/hit.wav";
 
 class AudioManagerTest : public ::testing::Test {
 protected:
@@ -29,6 +32,12 @@ protected:
         content.Json(AudioManager::kMixerPath,
                      {{"groups", {"Master", "Master/music", "Master/sound", "Master/effect"}},
                       {"parameters", {{"AM_MusicVolume", 0}, {"AM_SoundVolume", 0}, {"AM_EffectVolume", 0}, {"AM_PitchBend", 7}}}});
+        content.Json(AudioManager::kSoundEffectItemPath,
+                     {{"name", "SoundEffectItem"},
+                      {"components",
+                       {{{"type", "AudioSource"}},
+                        {{"type", "SoundEffectItem"}, {"fields", {{"audioPlayer", {{"$ref", ""}, {"component", "AudioSource"}}}}}}}}});
+        content.Audio(kHit, 1.0);
         content.Audio(kTheme, 2.0).Audio(kOther, 3.0).Audio(kLine, 1.0).Audio(kClick, 0.5);
         ASSERT_TRUE(content.BuildInto(harness.packagedPath())) << content.error();
         audio = AudioManager::Instance();
@@ -217,6 +226,74 @@ TEST_F(AudioManagerTest, RegisterActorOnlyReleasesThePreviousSpeaker) {
     EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "a speaking actor is not available yet"));
     audio->RegisterActor(nullptr);
     EXPECT_FALSE(audio->talkingActor);
+}
+
+TEST_F(AudioManagerTest, SoundEffectTemplateAndPool) {
+    ASSERT_TRUE(audio->soundEffectItemAsset);
+    EXPECT_EQ(audio->soundEffectItemAsset->name(), "soundEffectItem");
+    EXPECT_EQ(audio->soundEffectItemAsset->transform()->parent(), audio->transform());
+    ASSERT_TRUE(audio->m_poolObject);
+    EXPECT_EQ(audio->m_poolObject->name(), "soundEffectPool");
+    EXPECT_FALSE(audio->m_poolObject->activeSelf());
+    audio->ChangeEffectVolume(40.0f);
+    audio->ChangeSoundVolume(80.0f);  // the template follows the effect volume
+    EXPECT_FLOAT_EQ(audio->soundEffectItemAsset->audioPlayer->volume(), 0.4f);
+}
+
+TEST_F(AudioManagerTest, BattleSoundPlaysItsCueAndReleasesItsClip) {
+    auto* com = engine::GameObject::Create("fighter")->AddComponent<zirvel::BattleCom>();
+    zirvel::SoundEffectPoint cue{kHit, 0.5f, 0.4f, 0.0f, 0.25f};
+    audio->PlayBattleSoundEffect(kHit, cue, com);
+    ASSERT_TRUE(harness.StepUntil([&] { return !audio->soundEffectList.empty(); }, 60));
+    zirvel::SoundEffectItem* item = audio->soundEffectList.front().get();
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(item, audio->soundEffectItemAsset.get());
+    EXPECT_EQ(item->transform()->parent(), nullptr);
+    ASSERT_TRUE(item->audioPlayer);
+    EXPECT_TRUE(item->audioPlayer->isPlaying());
+    EXPECT_EQ(item->audioPlayer->pitch(), 1.0f);  // no speed given
+    EXPECT_GE(item->audioPlayer->time(), 0.25f);
+    EXPECT_TRUE(item->playDirty);
+    EXPECT_EQ(item->clip_path, kHit);
+    EXPECT_EQ(Refs(kHit), 1);
+    ASSERT_EQ(com->battleSounds.size(), 1u);
+    EXPECT_EQ(com->battleSounds[0].item.get(), item);
+
+    engine::Ref<zirvel::SoundEffectItem> alive(item);
+    ASSERT_TRUE(harness.StepUntil([&] { return !alive; }, 30));  // 0.4 s
+    EXPECT_TRUE(audio->soundEffectList.empty());
+    EXPECT_EQ(Refs(kHit), 0);
+
+    // A faster cue cut short by QuickDie ends on the next frame.
+    zirvel::SoundEffectPoint fast{kHit, 0.0f, 10.0f, 2.0f, 0.0f};
+    audio->PlayBattleSoundEffect(kHit, fast, nullptr);
+    ASSERT_TRUE(harness.StepUntil([&] { return !audio->soundEffectList.empty(); }, 60));
+    engine::Ref<zirvel::SoundEffectItem> second = audio->soundEffectList.front();
+    EXPECT_EQ(second->audioPlayer->pitch(), 2.0f);
+    second->QuickDie();
+    harness.Step(1);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(Refs(kHit), 0);
+
+    const std::string missing = "Assets/GameRes/audio/skill/none.wav";
+    audio->PlayBattleSoundEffect(missing, cue, com);
+    harness.Step(10);
+    EXPECT_TRUE(audio->soundEffectList.empty());
+    EXPECT_EQ(Refs(missing), 0);
+    EXPECT_EQ(com->battleSounds.size(), 1u);
+}
+
+TEST(BattleComTest, SoundsAreKeptLatestEndFirst) {
+    testkit::GameHarness h;
+    auto* com = engine::GameObject::Create("fighter")->AddComponent<zirvel::BattleCom>();
+    const struct {
+        float start, duration;
+    } cues[] = {{0.5f, 0.5f}, {1.0f, 2.0f}, {0.0f, 2.0f}, {2.5f, 0.5f}};
+    for (const auto& c : cues) com->AddBattleSound({"x", c.start, c.duration, 1.0f, 0.0f}, nullptr);
+    std::vector<float> ends;
+    for (const auto& s : com->battleSounds) ends.push_back(s.cue.invokeTime + s.cue.duration);
+    EXPECT_EQ(ends, (std::vector<float>{3.0f, 3.0f, 2.0f, 1.0f}));
+    EXPECT_EQ(com->battleSounds[0].cue.invokeTime, 1.0f);  // of equal ends, the earlier recorded first
 }
 
 }  // namespace
