@@ -7,6 +7,7 @@
 #include "story/EventAreaLoader.h"
 #include "story/Interactable.h"
 #include "story/SoundEffectItem.h"
+#include "story/TimelineClipAssets.h"
 #include "story/WaypointLoader.h"
 #include "story/ZirvelSelector.h"
 
@@ -21,6 +22,8 @@ void RegisterStoryTypes() {
     r.Register<ReactionCollection>();
     r.Register<Interactable>();
     r.Register<SoundEffectItem>();
+    r.Register<ActorChargeAsset>();
+    r.Register<TimelineEffectAsset>();
     r.Register<WaypointLoader>();
     r.Register<ZirvelSelector>();
 }

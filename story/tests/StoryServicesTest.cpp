@@ -19,6 +19,7 @@
 #include "story/Interactable.h"
 #include "story/MovieManager.h"
 #include "story/PlaceHolderConversion.h"
+#include "story/TimelineClipAssets.h"
 #include "story/WaypointLoader.h"
 #include "story/ZirvelSelector.h"
 #include "testkit/ContentBuilder.h"
@@ -40,6 +41,11 @@ class StoryTest : public ::testing::Test {
 protected:
     void Boot(const std::string& script = "function Main() end") {
         content.Lua("Assets/Lua/main/main.lua", script);
+        content.Json("Assets/GameRes/skill/charge.asset",
+                     {{"type", "ActorChargeAsset"}, {"fields", {{"selfBinding", "Attacker"}, {"targetBinding", "Enemy1"}}}});
+        content.Json("Assets/GameRes/skill/effect.asset",
+                     {{"type", "TimelineEffectAsset"},
+                      {"fields", {{"targetBinding", "MainCameraTran"}, {"position", {1, 2, 3}}, {"rotation", {0, 90, 0}}}}});
         content.Json("Assets/GameRes/dialogue/d1.asset", {{"type", "DialogueConfig"}, {"fields", nlohmann::json::object()}});
         ASSERT_TRUE(content.BuildInto(harness.packagedPath())) << content.error();
         root = zirvel::GameZirvel::game();
@@ -383,6 +389,36 @@ function Probe()
 end
 function Main() end)");
     EXPECT_EQ(LuaText("Probe"), "cam,true,nil,0,1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StoryTest, SkillClipsComeFromContentAndTakeTheirRebinds) {
+    Boot();
+    auto* charge = dynamic_cast<zirvel::ActorChargeAsset*>(root->resManager->LoadSync("Assets/GameRes/skill/charge.asset"));
+    ASSERT_NE(charge, nullptr);
+    EXPECT_EQ(charge->selfBinding, zirvel::BindTarget::Attacker);
+    EXPECT_EQ(charge->targetBinding, zirvel::BindTarget::Enemy1);
+    EXPECT_FALSE(charge->hasChange);
+    GameObject* attacker = GameObject::Create("attacker");
+    GameObject* enemy = GameObject::Create("enemy");
+    charge->ReBind(attacker, enemy);
+    EXPECT_EQ(charge->selfGO.get(), attacker);
+    EXPECT_EQ(charge->targetGo.get(), enemy);
+    EXPECT_TRUE(charge->hasChange);
+    charge->ReBind(nullptr, nullptr);
+    EXPECT_FALSE(charge->selfGO);
+    EXPECT_TRUE(charge->hasChange);  // never cleared
+
+    auto* effect = dynamic_cast<zirvel::TimelineEffectAsset*>(root->resManager->LoadSync("Assets/GameRes/skill/effect.asset"));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->targetBinding, zirvel::BindTarget::MainCameraTran);
+    EXPECT_EQ(effect->position, (engine::Vector3{1, 2, 3}));
+    effect->ReBind(enemy->transform());
+    EXPECT_EQ(effect->targetTran.get(), enemy->transform());
+    EXPECT_TRUE(effect->hasChange);
 }
 
 }  // namespace
