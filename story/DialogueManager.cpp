@@ -7,6 +7,7 @@
 #include "resources/ResourceManager.h"
 #include "story/ActorLoader.h"
 #include "story/DialogueConfig.h"
+#include "story/EventAreaLoader.h"
 #include "story/WaypointLoader.h"
 
 namespace zirvel {
@@ -102,8 +103,8 @@ void DialogueManager::ExitStudioRoom(const std::string& path) {
 }
 
 void DialogueManager::StopDialogue(bool) {
-    // Nothing of a dialogue scene can have been placed yet; what stops is the walk and the
-    // record of the dialogue.
+    if (ActorLoader* actors = ActorLoader::Current()) actors->ClearActors(true);
+    if (EventAreaLoader* areas = EventAreaLoader::Current()) areas->ClearProps(true);
     StopFirstPersonControl();
     m_currentPath.clear();
 }

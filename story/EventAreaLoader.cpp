@@ -1,8 +1,14 @@
 #include "story/EventAreaLoader.h"
 
+#include "core/ZirvelConst.h"
+#include "engine/base/Format.h"
 #include "story/DialogueManager.h"
 
 namespace zirvel {
+
+std::string EventAreaLoader::GetPrefabPath(std::string_view prefabName) {
+    return engine::Format("{0}/events/{1}.prefab", ZirvelConst::GameResPath, prefabName);
+}
 
 void EventAreaLoader::UpdateAreaShow() {
     engine::Transform* t = transform();

@@ -422,3 +422,23 @@ TEST_F(StoryTest, SkillClipsComeFromContentAndTakeTheirRebinds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoryTest, EventAreasComeFromTheirTemplatesAndGoWhenTheDialogueStops) {
+    content.Json("Assets/GameRes/events/well.prefab", {{"name", "well"}});
+    Boot();
+    zirvel::EventAreaLoader* areas = zirvel::EventAreaLoader::Instance();
+    EXPECT_EQ(areas->GetPrefabPath("well"), "Assets/GameRes/events/well.prefab");
+    engine::GameObject* placed = nullptr;
+    areas->AddNewPrefab("well", [&](engine::GameObject* go) { placed = go; }, true);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->transform()->parent(), areas->transform());
+    EXPECT_EQ(Refs("Assets/GameRes/events/well.prefab"), 1);
+
+    zirvel::DialogueManager::Instance()->StopDialogue(false);
+    EXPECT_EQ(areas->transform()->childCount(), 0);
+    EXPECT_EQ(Refs("Assets/GameRes/events/well.prefab"), 0);  // disposed, not parked
+}
+
+}  // namespace
