@@ -46,6 +46,9 @@ void LevelManager::AddPartMapScene(const std::string& sceneName) {
 }
 void LevelManager::ResetPartMapScene() { PartMapNames().clear(); }
 
+MapLoader2* LevelManager::CurrentMap() const { return m_currentMap.get(); }
+void LevelManager::SetCurrentMap(MapLoader2* map) { m_currentMap = map; }
+
 bool LevelManager::IsLoadingLevel() const { return currentLevel && currentLevel->state != LevelState::Loaded; }
 bool LevelManager::IsCurrentLevelLoaded() const { return currentLevel && currentLevel->state == LevelState::Loaded; }
 

@@ -5,6 +5,7 @@
 #include "scene/EffectClip.h"
 #include "scene/LevelPartMap.h"
 #include "scene/MapLoader.h"
+#include "scene/MapLoader2.h"
 #include "scene/MapPath.h"
 #include "scene/MapStudioRoom.h"
 #include "scene/PathTracer.h"
@@ -19,6 +20,7 @@ void RegisterSceneTypes() {
     r.Register<EffectClip>();
     r.Register<LevelPartMap>();
     r.Register<MapLoader>();
+    r.Register<MapLoader2>();
     r.Register<MapPath>();
     r.Register<MapStudioRoom>();
     r.Register<PathTracer>();

@@ -119,10 +119,10 @@ void AIBehaviourOnlySaying::StartDoSaying(AIObject* obj) {
     if (!dynamic_cast<AICityNPC*>(obj)) return;
     GameZirvel* root = GameZirvel::existing();
     LevelManager* levels = root ? root->levelManager.get() : nullptr;
-    // The scripts are asked only with the current map's camera, and maps come with the scene
-    // content.
-    if (!levels || !levels->CurrentMap()) return;
-    GameDebug::LogWarning("AICity: the map camera for saying NPCs is not available yet");
+    MapLoader2* map = levels ? levels->CurrentMap() : nullptr;
+    if (!map || !map->CurrentCam()) return;
+    // The scripts take the slot itself, which has no script view yet.
+    GameDebug::LogWarning("AICity: AISceneWrap.DoSaying needs the script view of NPC slots, which is not available yet");
 }
 
 AICity::AICity()
