@@ -44,30 +44,35 @@ void MapPath::Segment(float pos, int& from, int& to, float& t) const {
     to = (from + 1) % n;
 }
 
-Vector3 MapPath::LocalPosition(float pos) const {
-    if (m_Waypoints.empty()) return Vector3{0, 0, 0};
-    if (m_Waypoints.size() == 1) return m_Waypoints[0].position;
+void MapPath::Controls(float pos, Vector3 (&p)[4], float& t) const {
     int a, b;
-    float t;
     Segment(pos, a, b, t);
     const Waypoint& w0 = m_Waypoints[a];
     const Waypoint& w1 = m_Waypoints[b];
-    Vector3 p0 = w0.position, p1 = w0.position + w0.tangent, p2 = w1.position - w1.tangent, p3 = w1.position;
+    p[0] = w0.position;
+    p[1] = w0.position + w0.tangent;
+    p[2] = w1.position - w1.tangent;
+    p[3] = w1.position;
+}
+
+Vector3 MapPath::LocalPosition(float pos) const {
+    if (m_Waypoints.empty()) return Vector3{0, 0, 0};
+    if (m_Waypoints.size() == 1) return m_Waypoints[0].position;
+    Vector3 p[4];
+    float t;
+    Controls(pos, p, t);
     float u = 1.0f - t;
-    return p0 * (u * u * u) + p1 * (3.0f * u * u * t) + p2 * (3.0f * u * t * t) + p3 * (t * t * t);
+    return p[0] * (u * u * u) + p[1] * (3.0f * u * u * t) + p[2] * (3.0f * u * t * t) + p[3] * (t * t * t);
 }
 
 Vector3 MapPath::LocalTangent(float pos) const {
     if (m_Waypoints.empty()) return Vector3{0, 0, 1};
     if (m_Waypoints.size() == 1) return m_Waypoints[0].tangent;
-    int a, b;
+    Vector3 p[4];
     float t;
-    Segment(pos, a, b, t);
-    const Waypoint& w0 = m_Waypoints[a];
-    const Waypoint& w1 = m_Waypoints[b];
-    Vector3 p0 = w0.position, p1 = w0.position + w0.tangent, p2 = w1.position - w1.tangent, p3 = w1.position;
+    Controls(pos, p, t);
     float u = 1.0f - t;
-    return (p1 - p0) * (3.0f * u * u) + (p2 - p1) * (6.0f * u * t) + (p3 - p2) * (3.0f * t * t);
+    return (p[1] - p[0]) * (3.0f * u * u) + (p[2] - p[1]) * (6.0f * u * t) + (p[3] - p[2]) * (3.0f * t * t);
 }
 
 Vector3 MapPath::EvaluatePosition(float pos) const { return transform()->TransformPoint(LocalPosition(pos)); }

@@ -58,6 +58,9 @@ private:
     float StandardizePos(float pos) const;
     // Segment index and fraction of a standardised native position.
     void Segment(float pos, int& from, int& to, float& t) const;
+    // The Bezier control points of the segment at a native position, and the fraction in it
+    // (two way-points or more).
+    void Controls(float pos, engine::Vector3 (&p)[4], float& t) const;
     engine::Vector3 LocalPosition(float pos) const;
     engine::Vector3 LocalTangent(float pos) const;
     void BuildCache() const;

@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PlayerPrefs.h"
 #include "resources/ResourceManager.h"
+#include "story/RootService.h"
 
 namespace zirvel {
 
@@ -40,14 +41,7 @@ engine::Ref<AudioManager>& AudioManager::Slot() {
 }
 
 AudioManager* AudioManager::Instance() {
-    engine::Ref<AudioManager>& slot = Slot();
-    if (slot) return slot.get();
-    GameZirvel* root = GameZirvel::game();
-    if (!root) return nullptr;
-    slot = root->gameObject()->AddComponent<AudioManager>();
-    slot->Init("soundEffectPool");
-    GameDebug::LogWarning("AudioManager initialized");
-    return slot.get();
+    return AddToRoot(Slot(), "AudioManager initialized", [](AudioManager* m) { m->Init("soundEffectPool"); });
 }
 
 float AudioManager::VolumeToDecibels(float volume) { return Decibels(std::max(volume / 100.0f, 0.001f)); }

@@ -5,6 +5,7 @@
 #include "core/LuaManager.h"
 #include "engine/scene/GameObject.h"
 #include "resources/ResourceManager.h"
+#include "story/RootService.h"
 #include "story/ActorLoader.h"
 #include "story/DialogueConfig.h"
 #include "story/EventAreaLoader.h"
@@ -27,15 +28,7 @@ engine::Ref<DialogueManager>& DialogueManager::Slot() {
 
 DialogueManager* DialogueManager::Current() { return Slot().get(); }
 
-DialogueManager* DialogueManager::Instance() {
-    engine::Ref<DialogueManager>& slot = Slot();
-    if (slot) return slot.get();
-    GameZirvel* root = GameZirvel::game();
-    if (!root) return nullptr;
-    slot = root->gameObject()->AddComponent<DialogueManager>();
-    GameDebug::LogWarning("DialogueManager initialized");
-    return slot.get();
-}
+DialogueManager* DialogueManager::Instance() { return AddToRoot(Slot(), "DialogueManager initialized"); }
 
 void DialogueManager::OnDestroy() {
     if (Slot().get() == this) Slot().reset();

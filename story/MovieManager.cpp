@@ -5,6 +5,7 @@
 #include "engine/base/Format.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "story/RootService.h"
 
 namespace zirvel {
 
@@ -19,15 +20,7 @@ engine::Ref<MovieManager>& MovieManager::Slot() {
 
 MovieManager* MovieManager::Current() { return Slot().get(); }
 
-MovieManager* MovieManager::Instance() {
-    engine::Ref<MovieManager>& slot = Slot();
-    if (slot) return slot.get();
-    GameZirvel* root = GameZirvel::game();
-    if (!root) return nullptr;
-    slot = root->gameObject()->AddComponent<MovieManager>();
-    GameDebug::LogWarning("MovieManager initialized");
-    return slot.get();
-}
+MovieManager* MovieManager::Instance() { return AddToRoot(Slot(), "MovieManager initialized"); }
 
 void MovieManager::OnDestroy() {
     if (Slot().get() == this) Slot().reset();
