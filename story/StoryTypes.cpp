@@ -6,6 +6,7 @@
 #include "story/DialogueConfig.h"
 #include "story/EventAreaLoader.h"
 #include "story/Interactable.h"
+#include "story/MovieManager.h"
 #include "story/SoundEffectItem.h"
 #include "story/TimelineClipAssets.h"
 #include "story/WaypointLoader.h"
@@ -21,6 +22,7 @@ void RegisterStoryTypes() {
     r.Register<EventAreaLoader>();
     r.Register<ReactionCollection>();
     r.Register<Interactable>();
+    r.Register<MovieConfigItem>();
     r.Register<SoundEffectItem>();
     r.Register<ActorChargeAsset>();
     r.Register<TimelineEffectAsset>();

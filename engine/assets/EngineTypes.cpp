@@ -36,6 +36,11 @@ void RegisterAudioTypes(TypeRegistry& r) {
 }
 
 void RegisterTimelineTypes(TypeRegistry& r) {
+    r.Enum<DirectorUpdateMode>("DirectorUpdateMode", {{"GameTime", DirectorUpdateMode::GameTime},
+                                                      {"UnscaledGameTime", DirectorUpdateMode::UnscaledGameTime},
+                                                      {"Manual", DirectorUpdateMode::Manual}});
+    r.Enum<DirectorWrapMode>("DirectorWrapMode",
+                             {{"Hold", DirectorWrapMode::Hold}, {"Loop", DirectorWrapMode::Loop}, {"None", DirectorWrapMode::None}});
     r.Register<PlayableAsset>();
     r.Register<TimelineAsset>();
     r.Register<PlayableDirector>();

@@ -22,7 +22,9 @@ public:
     static void Describe(TypeBuilder<PlayableDirector>& t) {
         t.Field("playableAsset", &PlayableDirector::m_asset)
             .Field("playOnAwake", &PlayableDirector::m_playOnAwake)
-            .Field("initialTime", &PlayableDirector::m_initialTime);
+            .Field("initialTime", &PlayableDirector::m_initialTime)
+            .Field("timeUpdateMode", &PlayableDirector::m_updateMode)
+            .Field("extrapolationMode", &PlayableDirector::m_wrapMode);
     }
 
     PlayableAsset* playableAsset() const { return m_asset.get(); }

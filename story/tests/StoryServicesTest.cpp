@@ -7,6 +7,7 @@
 #include "actor/Actor.h"
 #include "core/GameZirvel.h"
 #include "core/LuaManager.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -313,7 +314,7 @@ TEST(BattleLoaderTest, SlotsNamesAndPlaces) {
     EXPECT_EQ(battle->LoadBattleActor(1, nullptr, true, 1), nullptr);
 }
 
-TEST_F(StoryTest, MovieRefusedWhileAnotherIsActive) {
+TEST_F(StoryTest, MovieActivityAndTheRefusal) {
     Boot();
     zirvel::MovieManager* movies = zirvel::MovieManager::Instance();
     EXPECT_FALSE(movies->IsMovieActive());
@@ -328,18 +329,96 @@ TEST_F(StoryTest, MovieRefusedWhileAnotherIsActive) {
     EXPECT_TRUE(movies->IsMovieActive());
     director->Pause();
     EXPECT_TRUE(movies->IsMovieActive());
-    movies->PlayMovie("intro", {}, {}, -1, nullptr);
-    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "当前正在播放，不需要重复播放 : intro "));
-
     movies->StopMovie();
     EXPECT_FALSE(director->isValid());
     EXPECT_FALSE(movies->IsMovieActive());
 
-    zirvel::MovieManager::playingMovieName = "intro";
+    // A missing configuration leaves the name recorded: the movie stays active and is refused.
+    movies->PlayMovie("lost", {}, {}, -1, nullptr);
     EXPECT_TRUE(movies->IsMovieActive());
-    zirvel::MovieManager::playingMovieName.clear();
-    movies->PlayMovie("intro", {}, {}, 0, nullptr);
-    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "MovieManager.PlayMovie intro: CG movies are not available yet"));
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "开始播放剧情 lost"));
+    ASSERT_TRUE(harness.StepUntil(
+        [&] { return harness.log().Contains(engine::LogType::Error, "CG资源加载失败 path : Assets/GameRes/movie/lost.asset"); }, 60));
+    EXPECT_EQ(Refs("Assets/GameRes/movie/lost.asset"), 0);
+    movies->PlayMovie("lost", {}, {}, -1, nullptr);
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "当前正在播放，不需要重复播放 : lost "));
+    EXPECT_TRUE(movies->IsMovieActive());
+}
+
+class MovieTest : public StoryTest {
+protected:
+    void SetUp() override {
+        content.Json("Assets/GameRes/movie/intro.playable", {{"duration", 1.0}});
+        content.Json("Assets/GameRes/movie/intro_root.prefab",
+                     {{"name", "IntroRoot"},
+                      {"components",
+                       {{{"type", "PlayableDirector"},
+                         {"fields",
+                          {{"playableAsset", {{"$asset", "Assets/GameRes/movie/intro.playable"}}},
+                           {"playOnAwake", false},
+                           {"extrapolationMode", "None"}}}}}},
+                      {"children", {{{"name", "cam"}, {"components", {{{"type", "Camera"}}}}}}}});
+        content.Json("Assets/GameRes/movie/intro.asset",
+                     {{"type", "MovieConfigItem"},
+                      {"fields",
+                       {{"MovieItem", {{"$asset", "Assets/GameRes/movie/intro_root.prefab"}}},
+                        {"moviePlayPosition", {1, 2, 3}},
+                        {"Steps", {0.5}}}}});
+        Boot(R"(
+local result = "none"
+function OnMovieEnd(t, selection) result = t.tag .. ":" .. selection end
+function MovieArgs() return {tag = "scene7"}, OnMovieEnd end
+function Result() return result end
+function Main() end)");
+        movies = zirvel::MovieManager::Instance();
+        auto args = zirvel::DialogueManager::CallLua("MovieArgs", {});
+        ASSERT_TRUE(args && args->size() == 2);
+        table = (*args)[0];
+        callback = (*args)[1].AsFunction();
+    }
+    zirvel::MovieManager* movies = nullptr;
+    engine::lua::Value table;
+    engine::lua::LuaFunctionRef callback;
+};
+
+TEST_F(MovieTest, PlaysFromItsStepAndCallsBackAtTheEnd) {
+    GameObject* stage = GameObject::Create("stage");
+    GameObject* prop = GameObject::Create("prop", stage->transform());
+    prop->transform()->set_position({9, 0, 0});
+    std::vector<zirvel::MovieOverrideData> overrides{{"PropTrack", prop, true}, {"PropTrack", prop->transform(), true}};
+
+    movies->PlayMovie("intro", table, callback, 0, &overrides);
+    ASSERT_TRUE(harness.StepUntil([&] { return bool(movies->currentDirector); }, 60));
+    engine::PlayableDirector* director = movies->currentDirector.get();
+    EXPECT_GE(director->time(), 0.5);
+    EXPECT_EQ(director->state(), engine::PlayState::Playing);
+    engine::Ref<GameObject> instance = director->gameObject();
+    EXPECT_EQ(instance->transform()->position(), (engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(instance->scene(), engine::SceneManager::persistentScene());
+    EXPECT_TRUE(instance->GetComponentInChildren<engine::Camera>()->enabled());
+    EXPECT_EQ(prop->transform()->parent(), instance->transform());  // recorded once
+    EXPECT_EQ(movies->currentMovieSelection, 1);
+    EXPECT_EQ(LuaText("Result"), "none");
+
+    ASSERT_TRUE(harness.StepUntil([&] { return !movies->IsMovieActive(); }, 30));  // the other half second
+    EXPECT_EQ(LuaText("Result"), "scene7:1");
+    EXPECT_EQ(zirvel::MovieManager::playingMovieName, "");
+    EXPECT_EQ(prop->transform()->parent(), stage->transform());
+    EXPECT_EQ(prop->transform()->position(), (engine::Vector3{1, 2, 3}));  // its pose in the movie, kept
+    harness.Step(1);
+    EXPECT_FALSE(instance);
+    EXPECT_EQ(Refs("Assets/GameRes/movie/intro.asset"), 0);
+}
+
+TEST_F(MovieTest, StopMovieRunsTheEndAndStepsOutOfRangePlayFromTheStart) {
+    movies->PlayMovie("intro", table, callback, 3, nullptr);
+    ASSERT_TRUE(harness.StepUntil([&] { return bool(movies->currentDirector); }, 60));
+    EXPECT_LT(movies->currentDirector->time(), 0.5);
+    movies->SetMovieSelection(2);
+    movies->StopMovie();
+    EXPECT_EQ(LuaText("Result"), "scene7:2");
+    EXPECT_FALSE(movies->IsMovieActive());
+    EXPECT_FALSE(movies->currentDirector);
 }
 
 TEST(InteractableTest, FirstHoldingCollectionReactsElseTheDefault) {
