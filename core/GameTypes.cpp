@@ -1,5 +1,9 @@
 #include "core/GameTypes.h"
 
+#include "actor/ActorTypes.h"
+#include "scene/SceneTypes.h"
+#include "story/StoryTypes.h"
+
 #include "engine/assets/TypeRegistry.h"
 #include "resources/AssetReportableScriptObject.h"
 #include "resources/AssetTypeConfig.h"
@@ -29,6 +33,9 @@ void RegisterGameTypes() {
     r.Register<ReusableManager>();
     r.Register<PrefabPoolManager>();
     r.Register<PrefabLoader>();
+    RegisterActorTypes();
+    RegisterSceneTypes();
+    RegisterStoryTypes();
 }
 
 }  // namespace zirvel

@@ -13,6 +13,7 @@
 #include "resources/AssetBundleData.h"
 #include "resources/ResourceManager.h"
 #include "resources/ReusableBindings.h"
+#include "story/ServiceBindings.h"
 
 namespace zirvel {
 
@@ -131,6 +132,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("hash", &AssetBundleShortData::hash)
         .Field("debugName", &AssetBundleShortData::debugName)
         .Field("size", &AssetBundleShortData::size);
+    BindServices(s);
     BindReusable(s);
     engine::gui::BindGTween(s);
     BindBridge(s);

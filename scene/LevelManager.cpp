@@ -4,6 +4,9 @@
 
 #include "core/GameDebug.h"
 #include "core/GameZirvel.h"
+#include "core/StripGameObjectFromBuild.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/scene/GameObject.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Format.h"
 #include "engine/scene/Engine.h"
@@ -42,6 +45,9 @@ void LevelManager::AddPartMapScene(const std::string& sceneName) {
     PartMapNames().insert(sceneName);
 }
 void LevelManager::ResetPartMapScene() { PartMapNames().clear(); }
+
+MapLoader2* LevelManager::CurrentMap() const { return m_currentMap.get(); }
+void LevelManager::SetCurrentMap(MapLoader2* map) { m_currentMap = map; }
 
 bool LevelManager::IsLoadingLevel() const { return currentLevel && currentLevel->state != LevelState::Loaded; }
 bool LevelManager::IsCurrentLevelLoaded() const { return currentLevel && currentLevel->state == LevelState::Loaded; }
@@ -108,9 +114,47 @@ engine::Routine LevelManager::CheckLoading(std::shared_ptr<Level> level) {
 
 void LevelManager::StripCode(BuildType, bool isDevelopmentBuild) {
     GameDebug::Log(std::string("Stripping code for ") + "Default" + " (" + (isDevelopmentBuild ? "DevBuild" : "NonDevBuild") + ")");
-    // No component class carries an editor-only or development-only mark and the engine has no
-    // audio listeners yet, so nothing is ever listed.
-    GameDebug::LogFormat("Stripping {0} game object(s) and {1} behavior(s)", 0, 0);
+    std::vector<engine::Scene> scenes;
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) scenes.push_back(engine::SceneManager::GetSceneAt(i));
+    scenes.push_back(engine::SceneManager::persistentScene());
+    GameZirvel* root = GameZirvel::existing();
+    engine::GameObject* rootObject = root ? root->gameObject() : nullptr;
+
+    std::vector<engine::Ref<engine::GameObject>> objects;
+    std::vector<engine::Ref<engine::Component>> components;
+    std::vector<engine::Ref<engine::AudioListener>> listeners;
+    for (const engine::Scene& scene : scenes) {
+        if (!scene.isLoaded()) continue;
+        for (engine::GameObject* top : scene.GetRootGameObjects()) {
+            for (engine::Component* c : top->GetComponentsInChildren<engine::Component>(true)) {
+                if (auto* listener = dynamic_cast<engine::AudioListener*>(c)) {
+                    if (c->gameObject() != rootObject) listeners.emplace_back(listener);
+                    continue;
+                }
+                if (!dynamic_cast<engine::Behaviour*>(c)) continue;
+                if (HasMarker<EditorOnlyGameObjectAttribute>(c)) {
+                    engine::GameObject* go = c->gameObject();
+                    bool listed = std::any_of(objects.begin(), objects.end(), [go](auto& r) { return r.get() == go; });
+                    if (!listed) objects.emplace_back(go);
+                }
+                if (HasMarker<EditorOnlyComponentAttribute>(c) ||
+                    (!isDevelopmentBuild && HasMarker<DevelopmentOnlyComponentAttribute>(c))) {
+                    components.emplace_back(c);
+                }
+            }
+        }
+    }
+    GameDebug::LogFormat("Stripping {0} game object(s) and {1} behavior(s)", static_cast<int>(objects.size()),
+                         static_cast<int>(components.size()));
+    for (auto& go : objects) {
+        if (go) engine::Object::DestroyImmediate(go.get());
+    }
+    for (auto& c : components) {
+        if (c) engine::Object::DestroyImmediate(c.get());
+    }
+    for (auto& l : listeners) {
+        if (l) engine::Object::DestroyImmediate(l.get());
+    }
 }
 
 void LevelManager::PushLightingRecord(LightingRecordData* record) {

@@ -8,10 +8,9 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Routine.h"
+#include "scene/MapLoader2.h"
 
 namespace zirvel {
-
-class MapLoader2;
 
 enum class LevelState { Loading = 0, Loaded = 1, Unloading = 2 };
 
@@ -47,8 +46,10 @@ public:
     bool IsLoadingLevel() const;
     bool IsCurrentLevelLoaded() const;
     const Level* CurrentLevel() const { return currentLevel.get(); }
-    // Levels, part maps and their map components come with the scene content; none yet.
-    MapLoader2* CurrentMap() const { return nullptr; }
+    // The map registered by the current level's scene; a space scene's part maps come with the
+    // scene content.
+    MapLoader2* CurrentMap() const;
+    void SetCurrentMap(MapLoader2* map);
 
     static bool IsForGameScene(const std::string& levelName);
     static void AddPartMapScene(const std::string& sceneName);
@@ -65,6 +66,7 @@ public:
     static int renderSettingsApplied;
 
     std::shared_ptr<Level> currentLevel;
+    engine::Ref<MapLoader2> m_currentMap;
 
     void OnDestroy() override;
 

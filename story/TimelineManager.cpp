@@ -1,5 +1,6 @@
 #include "story/TimelineManager.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 namespace zirvel {
@@ -7,15 +8,15 @@ namespace zirvel {
 void TimelineManager::Init() {
     engine::Transform* t = transform();
     for (int i = 0; i < t->childCount(); ++i) {
-        if (t->GetChild(i)->name() == "TimelineDirector") {
-            directorObject = t->GetChild(i)->gameObject();
+        if (auto* d = t->GetChild(i)->gameObject()->GetComponentInChildren<engine::PlayableDirector>(true)) {
+            playable = d;
             return;
         }
     }
-    engine::GameObject* go = engine::GameObject::Create("TimelineDirector");
-    go->transform()->SetParent(t, false);
+    engine::GameObject* go = engine::GameObject::Create("TimelineDirector", t);
     go->transform()->set_localPosition(engine::Vector3{0, 0, 0});
-    directorObject = go;
+    go->transform()->set_localRotation(engine::Quaternion::identity);
+    playable = go->AddComponent<engine::PlayableDirector>();
 }
 
 }  // namespace zirvel

@@ -128,7 +128,7 @@ TEST_F(BootTest, LazilyCreatedRootBootsAtOnce) {
     EXPECT_NE(lazy->resManager, nullptr);
     EXPECT_TRUE(lazy->levelManager);
     ASSERT_TRUE(lazy->timelineManager);
-    EXPECT_TRUE(lazy->timelineManager->directorObject);
+    EXPECT_TRUE(lazy->timelineManager->playable);
     EXPECT_EQ(ChildCount(lazy, "TimelineDirector"), 1);
     EXPECT_TRUE(lazy->luaManager);
     EXPECT_FALSE(lazy->netManager);

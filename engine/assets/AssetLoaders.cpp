@@ -10,6 +10,8 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/timeline/PlayableAsset.h"
 #include "engine/base/Debug.h"
 
 namespace engine {
@@ -262,6 +264,44 @@ bool AssetLoaders::ParseJson(const AssetLoadRequest& request, Json& out) {
     return true;
 }
 
+// {"groups": ["Master", "Master/music"], "parameters": {"AM_MusicVolume": 0}}: group paths and
+// the exposed parameters with their defaults.
+Object* LoadMixer(AssetLoadRequest& r) {
+    Json doc;
+    if (!AssetLoaders::ParseJson(r, doc)) return nullptr;
+    auto* mixer = new AudioMixer(r.name);
+    if (auto g = doc.find("groups"); g != doc.end()) {
+        if (!g->is_array()) Problem(r, "\"groups\" is not a list of paths");
+        else
+            for (const Json& path : *g) {
+                if (path.is_string()) mixer->AddGroup(path.get<std::string>());
+                else Problem(r, "a group path is not a text");
+            }
+    }
+    if (auto p = doc.find("parameters"); p != doc.end()) {
+        if (!p->is_object()) Problem(r, "\"parameters\" is not an object of names and numbers");
+        else
+            for (const auto& [name, value] : p->items()) {
+                if (value.is_number()) mixer->ExposeParameter(name, value.get<float>());
+                else Problem(r, "the parameter " + name + " has no number");
+            }
+    }
+    return mixer;
+}
+
+// {"duration": seconds}: a timeline of that length.
+Object* LoadPlayable(AssetLoadRequest& r) {
+    Json doc;
+    if (!AssetLoaders::ParseJson(r, doc)) return nullptr;
+    auto* timeline = new TimelineAsset();
+    timeline->set_name(r.name);
+    if (auto d = doc.find("duration"); d != doc.end()) {
+        if (d->is_number() && d->get<double>() >= 0.0) timeline->fixedDuration = d->get<double>();
+        else Problem(r, "\"duration\" is not a number of seconds");
+    }
+    return timeline;
+}
+
 void RegisterEngineAssetLoaders() {
     AssetLoaders::Register(BundleAssetKind::Text, LoadText);
     AssetLoaders::Register(BundleAssetKind::UIPackage, LoadText);
@@ -272,6 +312,8 @@ void RegisterEngineAssetLoaders() {
     AssetLoaders::Register(BundleAssetKind::Audio, LoadAudio);
     AssetLoaders::Register(BundleAssetKind::Shader, LoadShader);
     AssetLoaders::Register(BundleAssetKind::Material, LoadMaterial);
+    AssetLoaders::Register(BundleAssetKind::Mixer, LoadMixer);
+    AssetLoaders::Register(BundleAssetKind::Playable, LoadPlayable);
 }
 
 }  // namespace engine

@@ -9,7 +9,11 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
+#include "engine/timeline/PlayableDirector.h"
 
 namespace engine {
 
@@ -24,6 +28,23 @@ void RegisterSceneTypes(TypeRegistry& r) {
 }
 
 void RegisterRenderTypes(TypeRegistry& r) { r.Register<Camera>(); }
+
+void RegisterAudioTypes(TypeRegistry& r) {
+    r.Declare<AudioMixer, Asset>("AudioMixer");
+    r.Register<AudioSource>();
+    r.Register<AudioListener>();
+}
+
+void RegisterTimelineTypes(TypeRegistry& r) {
+    r.Enum<DirectorUpdateMode>("DirectorUpdateMode", {{"GameTime", DirectorUpdateMode::GameTime},
+                                                      {"UnscaledGameTime", DirectorUpdateMode::UnscaledGameTime},
+                                                      {"Manual", DirectorUpdateMode::Manual}});
+    r.Enum<DirectorWrapMode>("DirectorWrapMode",
+                             {{"Hold", DirectorWrapMode::Hold}, {"Loop", DirectorWrapMode::Loop}, {"None", DirectorWrapMode::None}});
+    r.Register<PlayableAsset>();
+    r.Register<TimelineAsset>();
+    r.Register<PlayableDirector>();
+}
 
 void RegisterAssetTypes(TypeRegistry& r) {
     r.Declare<Asset, Object>("Asset");
@@ -45,6 +66,8 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     RegisterSceneTypes(registry);
     RegisterAssetTypes(registry);
     RegisterRenderTypes(registry);
+    RegisterAudioTypes(registry);
+    RegisterTimelineTypes(registry);
 }
 
 }  // namespace engine

@@ -1,0 +1,16 @@
+#include "actor/ActorTypes.h"
+
+#include "actor/Actor.h"
+#include "actor/BattleCom.h"
+#include "actor/BindTarget.h"
+#include "engine/assets/TypeRegistry.h"
+
+namespace zirvel {
+
+void RegisterActorTypes() {
+    RegisterBindTarget();
+    engine::TypeRegistry::Get().Register<Actor>();
+    engine::TypeRegistry::Get().Register<BattleCom>();
+}
+
+}  // namespace zirvel

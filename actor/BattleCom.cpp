@@ -1,0 +1,16 @@
+#include "actor/BattleCom.h"
+
+#include <algorithm>
+
+#include "story/SoundEffectItem.h"
+
+namespace zirvel {
+
+void BattleCom::AddBattleSound(const SoundEffectPoint& cue, SoundEffectItem* item) {
+    float end = cue.invokeTime + cue.duration;
+    auto at = std::find_if(battleSounds.begin(), battleSounds.end(),
+                           [end](const BattleSound& s) { return s.cue.invokeTime + s.cue.duration < end; });
+    battleSounds.insert(at, BattleSound{cue, item});
+}
+
+}  // namespace zirvel

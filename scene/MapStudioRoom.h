@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace zirvel {
+
+// The map component of a studio room: a closed set the story enters for a scene of its own.
+class MapStudioRoom : public engine::Behaviour {
+    ZIRVEL_TYPE(MapStudioRoom, engine::Behaviour)
+
+public:
+    // Whether the transform or an ancestor carries a studio room.
+    static bool IsTransformInStudio(const engine::Transform* transform);
+};
+
+}  // namespace zirvel

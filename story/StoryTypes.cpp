@@ -1,0 +1,33 @@
+#include "story/StoryTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "story/ActorLoader.h"
+#include "story/BattleLoader.h"
+#include "story/DialogueConfig.h"
+#include "story/EventAreaLoader.h"
+#include "story/Interactable.h"
+#include "story/MovieManager.h"
+#include "story/SoundEffectItem.h"
+#include "story/TimelineClipAssets.h"
+#include "story/WaypointLoader.h"
+#include "story/ZirvelSelector.h"
+
+namespace zirvel {
+
+void RegisterStoryTypes() {
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<ActorLoader>();
+    r.Register<BattleLoader>();
+    r.Register<DialogueConfig>();
+    r.Register<EventAreaLoader>();
+    r.Register<ReactionCollection>();
+    r.Register<Interactable>();
+    r.Register<MovieConfigItem>();
+    r.Register<SoundEffectItem>();
+    r.Register<ActorChargeAsset>();
+    r.Register<TimelineEffectAsset>();
+    r.Register<WaypointLoader>();
+    r.Register<ZirvelSelector>();
+}
+
+}  // namespace zirvel

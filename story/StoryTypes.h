@@ -1,0 +1,8 @@
+#pragma once
+
+namespace zirvel {
+
+// Registers the story subsystem's component and asset types with the type registry.
+void RegisterStoryTypes();
+
+}  // namespace zirvel
