@@ -1,5 +1,7 @@
 #include "core/GameTypes.h"
 
+#include "core/LuaCaller.h"
+#include "core/LuaOutlet.h"
 #include "engine/assets/TypeRegistry.h"
 #include "resources/AssetReportableScriptObject.h"
 #include "resources/AssetTypeConfig.h"
@@ -20,6 +22,8 @@ void RegisterGameTypes() {
     r.Register<DebugRefInfo>();
     r.Register<DebugAssetBundleLoadInfo>();
     CollectingData::Register();
+    LuaCaller::Register();
+    LuaOutlet::Register();
 }
 
 }  // namespace zirvel

@@ -1,5 +1,6 @@
 #include "core/LuaManager.h"
 
+#include "core/CoreUtilBindings.h"
 #include "core/GameDebug.h"
 #include "core/LuaConst.h"
 #include "engine/base/Debug.h"
@@ -127,6 +128,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("hash", &AssetBundleShortData::hash)
         .Field("debugName", &AssetBundleShortData::debugName)
         .Field("size", &AssetBundleShortData::size);
+    BindCoreUtil(s);
 }
 
 void LuaManager::InitStart() {

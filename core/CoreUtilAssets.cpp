@@ -1,0 +1,54 @@
+#include "core/CoreUtil.h"
+#include "core/ZirvelConst.h"
+#include "engine/assets/Texture.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/GameObject.h"
+
+namespace zirvel {
+
+void CoreUtil::LoadAsset(const std::string& path, engine::lua::LuaFunctionRef callback) {
+    ResourceManager* res = Resources();
+    if (!res) {
+        if (callback) callback.Call({engine::lua::Value()});
+        return;
+    }
+    res->Load(
+        path,
+        [callback = std::move(callback)](engine::Object* asset) {
+            if (callback) callback.Call({engine::lua::Value(asset)});
+        },
+        0);
+}
+
+void CoreUtil::UnloadAsset(const std::string& path) {
+    if (ResourceManager* res = Resources()) res->Unload(path);
+}
+
+void CoreUtil::UnloadUnusedBundle(bool /*force*/) {}
+
+std::string CoreUtil::LoadDataAsset(const std::string& path) {
+    ResourceManager* res = Resources();
+    if (!res) return "";
+    return res->LoadDataAsset(path).value_or("");
+}
+
+std::string CoreUtil::LoadTextFile(const std::string& path) { return ResourceManager::LoadTextFile(path); }
+
+void CoreUtil::DestroyGameObject(engine::GameObject* go) {
+    if (!go) return;
+    if (engine::Application::isPlaying()) engine::Object::Destroy(go);
+    else engine::Object::DestroyImmediate(go);
+}
+
+engine::Sprite* CoreUtil::GetImagePathToSprite(const std::string& path) {
+    auto* texture = LoadAssetSync<engine::Texture2D>(path);
+    if (!texture) return nullptr;
+    return engine::Sprite::Create(texture,
+                                  engine::Rect(0.0f, 0.0f, static_cast<float>(texture->width()),
+                                               static_cast<float>(texture->height())),
+                                  engine::Vector2(0.0f, 0.0f));
+}
+
+std::string CoreUtil::GetGameImagePath() { return std::string(ZirvelConst::GameImagePath); }
+
+}  // namespace zirvel

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/CoreUtil.h"
+#include "core/LuaCaller.h"
+#include "core/LuaManager.h"
+#include "core/tests/BootFixture.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/Texture.h"
+#include "engine/base/Files.h"
+#include "engine/lua/LuaError.h"
+#include "engine/lua/State.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/GameObject.h"
+#include "resources/DownloadManager.h"
+
+namespace fs = std::filesystem;
+using engine::FileUtil;
+using zirvel::CoreUtil;
+using zirvel::GameZirvel;
+
+namespace {
+
+// Script helpers: `probe` holds every function and table handed to a callback weakly, so that
+// Alive() tells how many the registry still keeps.
+const char* kMain = R"(
+probe = setmetatable({}, { __mode = "k" })
+function Watch(v) probe[v] = true return v end
+function Alive()
+  collectgarbage() collectgarbage()
+  local n = 0 for _ in pairs(probe) do n = n + 1 end return n
+end
+function Main() end
+)";
+
+class CoreUtilTest : public boottest::BootFixture {
+protected:
+    GameZirvel* Boot() {
+        Content(kMain);
+        content.Text("Assets/GameRes/db/items.json", R"([{"id": 1}])");
+        content.Text("Assets/GameRes/notes/hello.txt", "hello");
+        content.Lua("Assets/Lua/main/ui/Ticker.lua",
+                    "local M = {} function M.Update(self) ticks = (ticks or 0) + 1 end return M");
+        Pack();
+        GameZirvel* root = GameZirvel::game();
+        EXPECT_NE(root, nullptr);
+        if (root) {
+            EXPECT_TRUE(root->luaManager);
+        }
+        return root;
+    }
+    engine::lua::State& lua() { return *GameZirvel::game()->luaManager->lua(); }
+    int Alive() { return lua().Call<int>("Alive").value_or(-1); }
+
+    std::string Cache() const { return harness.persistentPath() + "/"; }
+    void Write(const std::string& rel, const std::string& text) {
+        std::string p = Cache() + rel;
+        fs::create_directories(fs::path(p).parent_path());
+        ASSERT_TRUE(FileUtil::WriteText(p, text));
+    }
+    std::string Read(const std::string& rel) { return FileUtil::ReadText(Cache() + rel).value_or("<none>"); }
+};
+
+TEST_F(CoreUtilTest, CallbackReleaseIsQueuedForUiEventsAndImmediateForTweensAndTimers) {
+    ASSERT_TRUE(Boot());
+    struct Case {
+        const char* kind;
+        bool immediate;
+        const char* invokeArgs;
+    };
+    const Case cases[] = {
+        {"EventCallback0", false, ""},
+        {"EventCallback1", false, "nil"},
+        {"GTweenCallback1", true, "nil"},
+        {"TimerCallback", true, "1"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        harness.Step(1);
+        ASSERT_EQ(Alive(), 0);
+        lua().DoString(std::string("cb = ") + k.kind +
+                       ".New() cb:Add(Watch(function() end)) cb:Add(Watch(function() end))");
+        EXPECT_EQ(Alive(), 2);
+        lua().DoString("Zirvel.CoreUtil.ClearLuaCallback(cb)");
+        EXPECT_EQ(Alive(), k.immediate ? 0 : 2);
+        harness.Step(1);
+        EXPECT_EQ(Alive(), 0);
+        // The functions stay on the callback; only their script references are gone.
+        EXPECT_EQ(lua().DoString("return cb.Count").front().AsNumber(), 2.0);
+        // Calling the released functions does nothing.
+        lua().DoString(std::string("cb:Invoke(") + k.invokeArgs + ")");
+    }
+    // A nil callback is nothing.
+    lua().DoString("Zirvel.CoreUtil.ClearLuaCallback(nil) Zirvel.CoreUtil.ClearLuaDelegate(nil)");
+}
+
+TEST_F(CoreUtilTest, ClearLuaDelegateQueuesTheFunctionAndItsSelfTable) {
+    ASSERT_TRUE(Boot());
+    harness.Step(1);
+    lua().DoString("d = LuaDelegate.New(Watch(function(self) self.n = 1 end), Watch({}))");
+    EXPECT_EQ(Alive(), 2);
+    lua().DoString("Zirvel.CoreUtil.ClearLuaDelegate(d)");
+    EXPECT_EQ(Alive(), 2);
+    harness.Step(1);
+    EXPECT_EQ(Alive(), 0);
+    // Calling a released delegate does nothing.
+    lua().DoString("d:Call()");
+}
+
+TEST_F(CoreUtilTest, MoveFileResolvesUnderTheCacheAndReplacesTheDestination) {
+    const std::string outside = (fs::path(harness.persistentPath()).parent_path() / "outside").string();
+    fs::create_directories(outside);
+    std::error_code ec;
+    fs::create_directory_symlink(outside, Cache() + "link", ec);
+    ASSERT_FALSE(ec) << ec.message();
+
+    struct Case {
+        const char* name;
+        const char* from;
+        std::string to;
+        bool ok;
+        const char* destAfter;  // relative to the cache folder
+        const char* destText;
+    };
+    const Case cases[] = {
+        {"plain", "a.ab", "b.ab", true, "b.ab", "new"},
+        {"folder made, old replaced", "a.ab", "sub/b.ab", true, "sub/b.ab", "new"},
+        {"absolute inside", "a.ab", Cache() + "deep/c.ab", true, "deep/c.ab", "new"},
+        {"missing source keeps the old destination", "none.ab", "b.ab", false, "b.ab", "old"},
+        {"dotdot out", "a.ab", "../escape.ab", false, "b.ab", "old"},
+        {"absolute out", "a.ab", outside + "/x.ab", false, "b.ab", "old"},
+        {"through a link out", "a.ab", "link/x.ab", false, "b.ab", "old"},
+        {"dotdot that stays inside", "a.ab", "sub/../b.ab", true, "b.ab", "new"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(Cache() + "sub");
+        fs::remove_all(Cache() + "deep");
+        Write("a.ab", "new");
+        Write("b.ab", "old");
+        Write("sub/b.ab", "old");
+        EXPECT_EQ(CoreUtil::MoveFile(k.from, k.to), k.ok) << CoreUtil::moveError();
+        EXPECT_EQ(Read(k.destAfter), k.destText);
+        EXPECT_EQ(FileUtil::FileExists(Cache() + "a.ab"), !k.ok);
+        EXPECT_EQ(k.ok, CoreUtil::moveError().empty());
+    }
+    EXPECT_FALSE(FileUtil::Exists(outside + "/x.ab"));
+    EXPECT_FALSE(FileUtil::Exists(fs::path(harness.persistentPath()).parent_path().string() + "/escape.ab"));
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Error, "refused destination outside the persistent folder"));
+    fs::remove_all(outside);
+}
+
+TEST_F(CoreUtilTest, MoveFileFailureReachesTheScript) {
+    ASSERT_TRUE(Boot());
+    Write("b.ab", "old");
+    try {
+        lua().DoString("Zirvel.CoreUtil.MoveFile('none.ab', 'b.ab')");
+        ADD_FAILURE() << "the script heard nothing";
+    } catch (const engine::lua::LuaError& e) {
+        EXPECT_NE(std::string(e.what()).find("none.ab"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Read("b.ab"), "old");
+    Write("a.ab", "moved");
+    lua().DoString("Zirvel.CoreUtil.MoveFile('a.ab', 'sub/b.ab')");
+    EXPECT_EQ(Read("sub/b.ab"), "moved");
+}
+
+TEST_F(CoreUtilTest, LoadAssetWithoutARootCallsBackWithNothingAtOnce) {
+    engine::Application::set_isPlaying(false);
+    ASSERT_EQ(GameZirvel::game(), nullptr);
+    engine::lua::State state;
+    zirvel::LuaManager::RegisterBindings(state);
+    state.DoString("called = 0 got = 'unset' "
+                   "Zirvel.CoreUtil.LoadAsset('Assets/GameRes/db/items.json', function(a) called = called + 1 got = a end)");
+    EXPECT_EQ(state.GetGlobal<int>("called"), 1);
+    EXPECT_TRUE(state.DoString("return got == nil").front().AsBool());
+    EXPECT_EQ(state.DoString("return Zirvel.CoreUtil.LoadDataAsset('db/items.json')").front().AsString(), "");
+    EXPECT_FALSE(state.DoString("return Zirvel.CoreUtil.IsEditor()").front().AsBool());
+    // Operations that need the root do nothing.
+    state.DoString("Zirvel.CoreUtil.UnloadAsset('x') Zirvel.CoreUtil.DoLuaString('y = 1') Zirvel.CoreUtil.FreeMemory() "
+                   "Zirvel.CoreUtil.StartUncompress('a', 'b', 'c', nil)");
+    EXPECT_EQ(state.GetGlobal<int>("y"), 0);
+    engine::Application::set_isPlaying(true);
+}
+
+TEST_F(CoreUtilTest, AssetsThroughTheRoot) {
+    GameZirvel* root = Boot();
+    ASSERT_TRUE(root);
+    lua().DoString("got = nil Zirvel.CoreUtil.LoadAsset('Assets/GameRes/notes/hello.txt', function(a) got = a.text end)");
+    ASSERT_TRUE(harness.StepUntil([&] { return lua().GetGlobal<std::string>("got") == "hello"; }, 30));
+    const zirvel::ResourceManager::LoadInfo* info = root->resManager->FindLoadInfo("Assets/GameRes/notes/hello.txt");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->refCount, 1);
+    lua().DoString("Zirvel.CoreUtil.UnloadAsset('Assets/GameRes/notes/hello.txt')");
+    info = root->resManager->FindLoadInfo("Assets/GameRes/notes/hello.txt");
+    EXPECT_TRUE(info == nullptr || info->refCount == 0);
+
+    EXPECT_EQ(lua().DoString("return Zirvel.CoreUtil.LoadDataAsset('db/items.json')").front().AsString(),
+              R"([{"id": 1}])");
+    EXPECT_EQ(lua().DoString("return Zirvel.CoreUtil.LoadDataAsset('db/none.json')").front().AsString(), "");
+    // A missing asset calls back with nothing.
+    lua().DoString("miss = 'unset' Zirvel.CoreUtil.LoadAsset('Assets/GameRes/none.txt', function(a) miss = a end)");
+    ASSERT_TRUE(harness.StepUntil([&] { return lua().DoString("return miss == nil").front().AsBool(); }, 30));
+    EXPECT_EQ(CoreUtil::LoadAssetSync<engine::TextAsset>("Assets/GameRes/notes/hello.txt")->text(), "hello");
+    EXPECT_THROW(CoreUtil::LoadAssetSync<engine::Texture2D>("Assets/GameRes/notes/hello.txt"), std::bad_cast);
+    int calls = 0;
+    CoreUtil::LoadAssetSync<engine::Texture2D>("Assets/GameRes/notes/hello.txt",
+                                              std::function<void(engine::Texture2D*)>([&](engine::Texture2D* t) {
+                                                  ++calls;
+                                                  EXPECT_EQ(t, nullptr);
+                                              }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(lua().DoString("return #Zirvel.CoreUtil.GetStringArray(3)").front().AsNumber(), 3.0);
+    EXPECT_EQ(CoreUtil::GetBundleCacheDir(), Cache());
+}
+
+TEST_F(CoreUtilTest, ExitGameAsksTheApplicationToQuit) {
+    ASSERT_TRUE(Boot());
+    EXPECT_FALSE(engine::Application::quitRequested());
+    lua().DoString("Zirvel.CoreUtil.ExitGame()");
+    EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(CoreUtilTest, AfterARestartOldComponentsAndDownloadHandlersDoNothingAndLogOnce) {
+    GameZirvel* root = Boot();
+    ASSERT_TRUE(root && root->downloadManager == nullptr);
+    // The immediate start has no download component; give the root one as the full start does.
+    root->downloadManager = root->gameObject()->AddComponent<zirvel::DownloadManager>();
+    lua().DoString("heard = 0 "
+                   "Zirvel.CoreUtil.RegisterDownloadCallbacks(function(k) heard = heard + 1 end, nil, nil)");
+    zirvel::HttpDownLoad download("http://127.0.0.1/x", "x.ab", "x.ab", root->downloadManager.get());
+    root->downloadManager->OnDownloadSuccess(download);
+    EXPECT_EQ(lua().GetGlobal<int>("heard"), 1);
+
+    engine::GameObject* go = engine::GameObject::Create("ticker");
+    go->SetActive(false);
+    auto* caller = go->AddComponent<zirvel::LuaCaller>();
+    caller->luaPath = "ui.Ticker";
+    caller->needUpdate = true;
+    go->SetActive(true);
+    harness.Step(2);
+    EXPECT_EQ(lua().GetGlobal<int>("ticks"), 2);
+
+    root->Restart();
+    harness.Step(5);
+    EXPECT_EQ(lua().GetGlobal<int>("ticks"), 0);  // the new state never heard of the old table
+    EXPECT_EQ(harness.log().Count(engine::LogType::Warning, "LuaCaller ui.Ticker on ticker"), 1u);
+    root->downloadManager->OnDownloadSuccess(download);
+    root->downloadManager->OnDownloadSuccess(download);
+    EXPECT_EQ(lua().GetGlobal<int>("heard"), 0);
+    EXPECT_EQ(harness.log().Count(engine::LogType::Warning, "used after its script state was closed"), 1u);
+    EXPECT_EQ(harness.log().Count(engine::LogType::Exception), 0u);
+}
+
+}  // namespace
