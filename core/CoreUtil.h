@@ -55,6 +55,12 @@ public:
     static void UnloadUnusedBundle(bool force);
     static std::string LoadDataAsset(const std::string& path);
     static std::string LoadTextFile(const std::string& path);
+    // An instance from the object-template pool; callback(instance) when one is given.
+    static void LoadPrefab(const std::string& path, engine::lua::LuaFunctionRef callback, int32_t priority);
+    // No callback: logged, nothing made.
+    static void LoadPrefabSync(const std::string& path, engine::lua::LuaFunctionRef callback);
+    static void UnloadPrefab(engine::GameObject* go);
+    static void UnloadPrefabImmediate(engine::GameObject* go);
     // Nothing given: nothing. During play the object goes at the end of the frame, otherwise now.
     static void DestroyGameObject(engine::GameObject* go);
     // A sprite over the whole texture at `path`, null when there is none.

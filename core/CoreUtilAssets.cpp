@@ -1,8 +1,10 @@
 #include "core/CoreUtil.h"
+#include "core/GameDebug.h"
 #include "core/ZirvelConst.h"
 #include "engine/assets/Texture.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
+#include "resources/PrefabPoolManager.h"
 
 namespace zirvel {
 
@@ -33,6 +35,38 @@ std::string CoreUtil::LoadDataAsset(const std::string& path) {
 }
 
 std::string CoreUtil::LoadTextFile(const std::string& path) { return ResourceManager::LoadTextFile(path); }
+
+void CoreUtil::LoadPrefab(const std::string& path, engine::lua::LuaFunctionRef callback, int32_t priority) {
+    PrefabPoolManager* pool = PrefabPoolManager::Instance();
+    if (!pool) return;
+    // Without a script function the instance is still taken from the pool; nobody is told.
+    pool->LoadPrefab(
+        path,
+        [callback = std::move(callback)](engine::GameObject* instance) {
+            if (!callback.empty()) callback.Call({engine::lua::Value(instance)});
+        },
+        priority);
+}
+
+void CoreUtil::LoadPrefabSync(const std::string& path, engine::lua::LuaFunctionRef callback) {
+    if (callback.empty()) {
+        GameDebug::LogError("load prefab fail: callback is null");
+        return;
+    }
+    PrefabPoolManager* pool = PrefabPoolManager::Instance();
+    if (!pool) return;
+    pool->LoadPrefabSync(path, [callback = std::move(callback)](engine::GameObject* instance) {
+        callback.Call({engine::lua::Value(instance)});
+    });
+}
+
+void CoreUtil::UnloadPrefab(engine::GameObject* go) {
+    if (PrefabPoolManager* pool = PrefabPoolManager::Instance()) pool->UnloadPrefab(go, false);
+}
+
+void CoreUtil::UnloadPrefabImmediate(engine::GameObject* go) {
+    if (PrefabPoolManager* pool = PrefabPoolManager::Instance()) pool->UnloadPrefab(go, true);
+}
 
 void CoreUtil::DestroyGameObject(engine::GameObject* go) {
     if (!go) return;

@@ -7,6 +7,9 @@
 #include "resources/AssetTypeConfig.h"
 #include "resources/CollectingData.h"
 #include "resources/DebugRefInfo.h"
+#include "resources/PrefabLoader.h"
+#include "resources/PrefabPoolManager.h"
+#include "resources/Reusable.h"
 
 namespace zirvel {
 
@@ -24,6 +27,12 @@ void RegisterGameTypes() {
     CollectingData::Register();
     LuaCaller::Register();
     LuaOutlet::Register();
+    r.Register<Reusable>();
+    r.Register<ReusableGameObject>();
+    r.Register<ReusablePrefab>();
+    r.Register<ReusableManager>();
+    r.Register<PrefabPoolManager>();
+    r.Register<PrefabLoader>();
 }
 
 }  // namespace zirvel

@@ -15,6 +15,7 @@
 #include "engine/scene/Screen.h"
 #include "engine/scene/Transform.h"
 #include "resources/DownloadManager.h"
+#include "resources/PrefabPoolManager.h"
 #include "resources/ResourceManager.h"
 #include "scene/LevelManager.h"
 #include "scene/LoadingScene2.h"
@@ -200,7 +201,8 @@ engine::Routine GameZirvel::DelayRestart() {
 }
 
 void GameZirvel::ClearReusablePools(bool force, bool /*actorForce*/) {
-    // The object-template pool and the actor pool come with their subsystems; neither exists.
+    // The actor pool comes with its subsystem.
+    if (PrefabPoolManager* pool = PrefabPoolManager::Existing()) pool->ClearPool(force);
     if (force) {
         if (AudioManager* audio = AudioManager::Current()) audio->StopSound();
     }

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "resources/AssetBundleData.h"
 #include "resources/ResourceManager.h"
+#include "resources/ReusableBindings.h"
 
 namespace zirvel {
 
@@ -129,6 +130,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("debugName", &AssetBundleShortData::debugName)
         .Field("size", &AssetBundleShortData::size);
     BindCoreUtil(s);
+    BindReusable(s);
 }
 
 void LuaManager::InitStart() {

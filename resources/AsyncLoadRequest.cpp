@@ -7,6 +7,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "resources/AssetBundleLoader.h"
+#include "resources/PrefabPoolManager.h"
 #include "resources/ResourceManager.h"
 
 namespace zirvel {
@@ -70,6 +71,26 @@ void AsyncResLoadRequest::Unload(engine::Object*) {
     GameZirvel* game = GameZirvel::game();
     if (game && game->resManager) game->resManager->Unload(_loadingPath);
     _loadingPath.clear();
+}
+
+void AsyncPrefabLoadRequest::Load() {
+    loading = true;
+    _loadingPath = path;
+    PrefabPoolManager* pool = PrefabPoolManager::Instance();
+    if (!pool) {
+        GameDebug::LogError("PrefabPoolManager is null");
+        Complete(nullptr);
+        return;
+    }
+    auto done = CompletionHandler();
+    pool->LoadPrefab(_loadingPath, [done = std::move(done)](engine::GameObject* go) { done(go); }, priority);
+}
+
+void AsyncPrefabLoadRequest::Unload(engine::Object* result) {
+    _loadingPath.clear();
+    auto* go = dynamic_cast<engine::GameObject*>(result);
+    if (!go) return;
+    if (PrefabPoolManager* pool = PrefabPoolManager::Instance()) pool->UnloadPrefab(go, false);
 }
 
 // Manager.

@@ -71,6 +71,16 @@ public:
     void Unload(engine::Object* result) override;
 };
 
+// Loads an object-template instance through the template pool.
+class AsyncPrefabLoadRequest : public AsyncLoadRequest {
+public:
+    // Without a pool (no root) the load fails at once.
+    void Load() override;
+    // An instance delivered to a killed request is parked in the template pool (it keeps its
+    // path's reference); a missing one needs nothing.
+    void Unload(engine::Object* result) override;
+};
+
 // Starts the waiting requests each frame and keeps the pool. One per run, on the root's object.
 class AsyncLoadRequestManager : public engine::Behaviour {
 public:

@@ -16,6 +16,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "resources/DownloadManager.h"
+#include "resources/PrefabPoolManager.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtil;
@@ -42,6 +43,7 @@ protected:
         Content(kMain);
         content.Text("Assets/GameRes/db/items.json", R"([{"id": 1}])");
         content.Text("Assets/GameRes/notes/hello.txt", "hello");
+        content.Json("Assets/GameRes/p/lamp.prefab", {{"name", "lamp"}});
         content.Lua("Assets/Lua/main/ui/Ticker.lua",
                     "local M = {} function M.Update(self) ticks = (ticks or 0) + 1 end return M");
         Pack();
@@ -215,6 +217,32 @@ TEST_F(CoreUtilTest, AssetsThroughTheRoot) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(lua().DoString("return #Zirvel.CoreUtil.GetStringArray(3)").front().AsNumber(), 3.0);
     EXPECT_EQ(CoreUtil::GetBundleCacheDir(), Cache());
+}
+
+TEST_F(CoreUtilTest, TemplatesThroughThePool) {
+    ASSERT_TRUE(Boot());
+    const std::string path = "Assets/GameRes/p/lamp.prefab";
+    zirvel::PrefabPoolManager* pool = zirvel::PrefabPoolManager::Instance();
+    ASSERT_NE(pool, nullptr);
+    lua().DoString("lamp = nil Zirvel.CoreUtil.LoadPrefab('" + path + "', function(go) lamp = go end, 0)");
+    ASSERT_TRUE(harness.StepUntil([&] { return lua().DoString("return lamp ~= nil").front().AsBool(); }, 30));
+    EXPECT_EQ(lua().DoString("return lamp.name").front().AsString(), "lamp(Clone)");
+    lua().DoString("Zirvel.CoreUtil.UnloadPrefab(lamp)");
+    EXPECT_EQ(pool->ParkedCount(path), 1u);
+    // Without a callback the parked instance is still taken.
+    lua().DoString("Zirvel.CoreUtil.LoadPrefab('" + path + "', nil, 0)");
+    EXPECT_EQ(pool->ParkedCount(path), 0u);
+    // The synchronous form wants a callback.
+    lua().DoString("Zirvel.CoreUtil.LoadPrefabSync('" + path + "', nil)");
+    EXPECT_EQ(harness.log().Count("load prefab fail: callback is null"), 1u);
+    lua().DoString("again = nil Zirvel.CoreUtil.LoadPrefabSync('" + path + "', function(go) again = go end)");
+    EXPECT_EQ(lua().DoString("return again.name").front().AsString(), "lamp(Clone)");
+    engine::Ref<engine::GameObject> again(lua().GetGlobal<engine::GameObject*>("again"));
+    ASSERT_TRUE(again);
+    lua().DoString("Zirvel.CoreUtil.UnloadPrefabImmediate(again)");
+    harness.Step(1);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(pool->ParkedCount(path), 0u);
 }
 
 TEST_F(CoreUtilTest, ExitGameAsksTheApplicationToQuit) {

@@ -1,0 +1,23 @@
+#include "resources/ReusableBindings.h"
+
+#include "engine/lua/Class.h"
+#include "resources/Reusable.h"
+
+namespace zirvel {
+
+void BindReusable(engine::lua::State& state) {
+    engine::lua::Class<Reusable>(state, "Zirvel.Reusable")
+        .Method("OutPool", [](Reusable& r) { r.OutPool(); })
+        .Method("ReturnToPool", [](Reusable& r) { r.ReturnToPool(); })
+        .Method("Dispose", [](Reusable& r) { r.Dispose(); })
+        .Method("CanDispose", [](Reusable& r) { return r.CanDispose(); })
+        .Property("unusedTime", [](const Reusable& r) { return r.unusedTime; });
+    engine::lua::Class<ReusableGameObject>(state, "Zirvel.ReusableGameObject")
+        .Base<Reusable>()
+        .Property("path", [](const ReusableGameObject& r) { return r.path; });
+    engine::lua::Class<ReusablePrefab>(state, "Zirvel.ReusablePrefab")
+        .Base<ReusableGameObject>()
+        .Property("instance", [](const ReusablePrefab& r) { return r.instance.get(); });
+}
+
+}  // namespace zirvel
