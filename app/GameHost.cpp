@@ -6,7 +6,10 @@
 #include "core/GameDebug.h"
 #include "core/GameSettings.h"
 #include "core/GameZirvel.h"
+#include "core/SDKInterface.h"
 #include "engine/base/Debug.h"
+#include "engine/platform/AndroidActivity.h"
+#include "engine/platform/WebView.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "resources/CollectingData.h"
@@ -122,6 +125,10 @@ IConsoleUI* GameHost::DefaultConsoleView() {
 void GameHost::Boot() {
     GameSettings& settings = GameSettings::Current();
     for (const auto& [key, value] : m_settings) settings.SetOverride(key, value);
+
+    // No device here: the activity and the web view log what they are asked to do.
+    engine::AndroidActivity::Install(SDKInterface::activityClassPath, std::make_shared<engine::DesktopActivity>());
+    engine::WebView::SetBackendFactory([] { return std::make_unique<engine::DesktopWebViewBackend>(); });
 
     engine::GameObject* watch = engine::GameObject::Create("GameHostWatch");
     engine::GameObject::DontDestroyOnLoad(watch);

@@ -19,6 +19,7 @@
 namespace engine {
 class GameObject;
 class Sprite;
+class WebView;
 }  // namespace engine
 
 namespace zirvel {
@@ -94,6 +95,12 @@ public:
     static std::string GetPackageDir();
     static std::string GetBundleCacheDir();
     static void SetCollectorLevelid(int32_t id);
+
+    // ---- HTTP and web pages ----
+    // callback(code, text) through the root's HTTP component; nothing without one (simple mode).
+    static void SendRequest(const std::string& url, const std::optional<std::string>& data,
+                            engine::lua::LuaFunctionRef callback);
+    static engine::WebView* OpenUrl(const std::string& url);
 
     // ---- releasing script callbacks ----
     // Queued: the references go at the looper's next release step.

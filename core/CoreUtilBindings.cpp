@@ -4,6 +4,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
 #include "engine/lua/Class.h"
+#include "engine/platform/WebView.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "resources/AsyncHttpDownload.h"
@@ -120,6 +121,9 @@ void BindFacade(engine::lua::State& s) {
         .Static("GetPackageDir", &CoreUtil::GetPackageDir)
         .Static("GetBundleCacheDir", &CoreUtil::GetBundleCacheDir)
         .Static("SetCollectorLevelid", &CoreUtil::SetCollectorLevelid)
+        // HTTP and web pages
+        .Static("SendRequest", &CoreUtil::SendRequest)
+        .Static("OpenUrl", &CoreUtil::OpenUrl)
         // releasing script callbacks
         .Static("ClearLuaDelegate", [](std::shared_ptr<LuaDelegate> d) { CoreUtil::ClearLuaDelegate(d.get()); })
         .Static("ClearLuaCallback", [](std::shared_ptr<EventCallback0> c) { CoreUtil::ClearLuaCallback(c.get()); })

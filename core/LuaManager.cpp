@@ -1,6 +1,7 @@
 #include "core/LuaManager.h"
 
 #include "core/CoreUtilBindings.h"
+#include "core/BridgeBindings.h"
 #include "core/GameDebug.h"
 #include "core/LuaConst.h"
 #include "engine/base/Debug.h"
@@ -131,6 +132,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("size", &AssetBundleShortData::size);
     BindCoreUtil(s);
     BindReusable(s);
+    BindBridge(s);
 }
 
 void LuaManager::InitStart() {

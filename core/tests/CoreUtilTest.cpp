@@ -15,6 +15,8 @@
 #include "engine/lua/State.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
+#include "testkit/LoopbackServer.h"
+#include "core/NetworkManager.h"
 #include "resources/DownloadManager.h"
 #include "resources/PrefabPoolManager.h"
 
@@ -243,6 +245,29 @@ TEST_F(CoreUtilTest, TemplatesThroughThePool) {
     harness.Step(1);
     EXPECT_FALSE(again);
     EXPECT_EQ(pool->ParkedCount(path), 0u);
+}
+
+TEST_F(CoreUtilTest, SendRequestAnswersTheScriptWithCodeAndText) {
+    GameZirvel* root = Boot();
+    ASSERT_TRUE(root);
+    // Without the HTTP component (simple mode) a request goes nowhere.
+    ASSERT_FALSE(root->netManager);
+    lua().DoString("code = 0 Zirvel.CoreUtil.SendRequest('http://127.0.0.1:1/none', nil, function(c, t) code = c end)");
+    harness.Step(3);
+    EXPECT_EQ(lua().GetGlobal<int>("code"), 0);
+
+    testkit::LoopbackServer server;
+    server.Body("/hello", "hi there");
+    root->netManager = root->gameObject()->AddComponent<zirvel::NetworkManager>();
+    lua().DoString("code, text = 0, '' Zirvel.CoreUtil.SendRequest('" + server.Url("/hello") +
+                   "', 'a=1', function(c, t) code, text = c, t end)");
+    ASSERT_TRUE(harness.StepUntil([&] { return lua().GetGlobal<int>("code") != 0; }, 300));
+    EXPECT_EQ(lua().GetGlobal<int>("code"), 200);
+    EXPECT_EQ(lua().GetGlobal<std::string>("text"), "hi there");
+    auto requests = server.requestsTo("/hello");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].Field("a"), "1");
 }
 
 TEST_F(CoreUtilTest, ExitGameAsksTheApplicationToQuit) {
