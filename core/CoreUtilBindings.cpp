@@ -1,6 +1,7 @@
 #include "core/CoreUtilBindings.h"
 
 #include "core/CoreUtil.h"
+#include "core/GameSettings.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
 #include "engine/lua/Class.h"
@@ -132,12 +133,20 @@ void BindFacade(engine::lua::State& s) {
         .Static("ClearLuaCallback", [](std::shared_ptr<TimerCallback> c) { CoreUtil::ClearLuaCallback(c.get()); });
 }
 
+// The game's settings, read-only: scripts take their server addresses from them.
+void BindSettings(engine::lua::State& s) {
+    Class<GameSettings>(s, "Zirvel.GameSettings").Static("GetString", [](const std::string& key) {
+        return GameSettings::Current().GetString(key);
+    });
+}
+
 }  // namespace
 
 void BindCoreUtil(engine::lua::State& state) {
     BindEngineClasses(state);
     BindCallbacks(state);
     BindFacade(state);
+    BindSettings(state);
 }
 
 }  // namespace zirvel

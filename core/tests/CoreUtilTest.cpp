@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "core/CoreUtil.h"
 #include "core/LuaCaller.h"
@@ -256,12 +257,20 @@ TEST_F(CoreUtilTest, SendRequestAnswersTheScriptWithCodeAndText) {
     harness.Step(3);
     EXPECT_EQ(lua().GetGlobal<int>("code"), 0);
 
-    testkit::LoopbackServer server;
+    // Outlives the test's engine, so that it stops after the engine has closed its connections.
+    static testkit::LoopbackServer server;
+    server.ClearRequests();
     server.Body("/hello", "hi there");
     root->netManager = root->gameObject()->AddComponent<zirvel::NetworkManager>();
     lua().DoString("code, text = 0, '' Zirvel.CoreUtil.SendRequest('" + server.Url("/hello") +
                    "', 'a=1', function(c, t) code, text = c, t end)");
-    ASSERT_TRUE(harness.StepUntil([&] { return lua().GetGlobal<int>("code") != 0; }, 300));
+    // The answer comes in real time, so frames wait for it a little.
+    ASSERT_TRUE(harness.StepUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return lua().GetGlobal<int>("code") != 0;
+        },
+        5000));
     EXPECT_EQ(lua().GetGlobal<int>("code"), 200);
     EXPECT_EQ(lua().GetGlobal<std::string>("text"), "hi there");
     auto requests = server.requestsTo("/hello");

@@ -1,10 +1,11 @@
 -- The demo's entry point: the game calls Main once the scripts are loaded.
 local say = require "demo.say"
 local tour = require "demo.tour"
+local facade = require "demo.facade"
 
 say("main.lua loaded from the \"main\" script bundle")
 
 function Main()
   say("Main called")
-  tour.Start()
+  tour.Start(facade.Run)
 end
