@@ -47,6 +47,7 @@ protected:
         content.Text("Assets/GameRes/db/items.json", R"([{"id": 1}])");
         content.Text("Assets/GameRes/notes/hello.txt", "hello");
         content.Json("Assets/GameRes/p/lamp.prefab", {{"name", "lamp"}});
+        content.Texture("Assets/GameRes/ugui/image/badge.png", 8, 4);
         content.Lua("Assets/Lua/main/ui/Ticker.lua",
                     "local M = {} function M.Update(self) ticks = (ticks or 0) + 1 end return M");
         Pack();
@@ -219,6 +220,21 @@ TEST_F(CoreUtilTest, AssetsThroughTheRoot) {
                                               }));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(lua().DoString("return #Zirvel.CoreUtil.GetStringArray(3)").front().AsNumber(), 3.0);
+
+    // A sprite over the whole texture, pivot at its corner; nothing for a missing texture.
+    const std::string image = CoreUtil::GetGameImagePath() + "badge.png";
+    engine::Sprite* sprite = CoreUtil::GetImagePathToSprite(image);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->rect().x, 0.0f);
+    EXPECT_EQ(sprite->rect().y, 0.0f);
+    EXPECT_EQ(sprite->rect().width, 8.0f);
+    EXPECT_EQ(sprite->rect().height, 4.0f);
+    EXPECT_EQ(sprite->pivot().x, 0.0f);
+    EXPECT_EQ(sprite->pivot().y, 0.0f);
+    EXPECT_TRUE(lua().DoString("return Zirvel.CoreUtil.GetImagePathToSprite('" + CoreUtil::GetGameImagePath() +
+                               "none.png') == nil")
+                    .front()
+                    .AsBool());
     EXPECT_EQ(CoreUtil::GetBundleCacheDir(), Cache());
 }
 
@@ -277,6 +293,45 @@ TEST_F(CoreUtilTest, SendRequestAnswersTheScriptWithCodeAndText) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].Field("a"), "1");
+}
+
+TEST_F(CoreUtilTest, DestroyGameObjectWaitsForTheFrameEndOnlyDuringPlay) {
+    for (bool playing : {true, false}) {
+        SCOPED_TRACE(playing);
+        engine::Application::set_isPlaying(playing);
+        engine::Ref<engine::GameObject> go(engine::GameObject::Create("doomed"));
+        CoreUtil::DestroyGameObject(go.get());
+        EXPECT_EQ(static_cast<bool>(go), playing);
+        engine::Application::set_isPlaying(true);
+        harness.Step(1);
+        EXPECT_FALSE(go);
+    }
+    CoreUtil::DestroyGameObject(nullptr);
+}
+
+TEST_F(CoreUtilTest, DownloadHandlersHearKeysAndByteCounts) {
+    GameZirvel* root = Boot();
+    ASSERT_TRUE(root);
+    root->downloadManager = root->gameObject()->AddComponent<zirvel::DownloadManager>();
+    lua().DoString("heard = {} "
+                   "Zirvel.CoreUtil.RegisterDownloadCallbacks("
+                   "  function(k) heard[#heard + 1] = 'ok ' .. k end,"
+                   "  function(k) heard[#heard + 1] = 'fail ' .. k end,"
+                   "  function(k, got, total) heard[#heard + 1] = 'progress ' .. k .. ' ' .. got .. '/' .. total end)");
+    zirvel::HttpDownLoad download("http://127.0.0.1/a", "sub/a.ab", "a.ab", root->downloadManager.get());
+    download.fileLength = 5;
+    download.totalLength = 10;
+    root->downloadManager->OnDownloadProgress(download);
+    root->downloadManager->OnDownloadFail(download);
+    root->downloadManager->OnDownloadSuccess(download);
+    EXPECT_EQ(lua().DoString("return table.concat(heard, ', ')").front().AsString(),
+              "progress sub/a.ab 5/10, fail sub/a.ab, ok sub/a.ab");
+    // An absent function is skipped.
+    lua().DoString("Zirvel.CoreUtil.RegisterDownloadCallbacks(nil, function(k) heard[#heard + 1] = 'f2' end, nil)");
+    root->downloadManager->OnDownloadSuccess(download);
+    root->downloadManager->OnDownloadProgress(download);
+    root->downloadManager->OnDownloadFail(download);
+    EXPECT_EQ(lua().DoString("return #heard").front().AsNumber(), 4.0);
 }
 
 TEST_F(CoreUtilTest, ExitGameAsksTheApplicationToQuit) {
