@@ -334,6 +334,23 @@ TEST_F(CoreUtilTest, DownloadHandlersHearKeysAndByteCounts) {
     EXPECT_EQ(lua().DoString("return #heard").front().AsNumber(), 4.0);
 }
 
+TEST_F(CoreUtilTest, GameFlowReachesTheRoot) {
+    GameZirvel* root = Boot();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(ChildCount(root, "GamePlay"), 1);
+    lua().DoString("Zirvel.CoreUtil.StopGamePlay()");
+    EXPECT_EQ(ChildCount(root, "GamePlay"), 0);
+    lua().DoString("Zirvel.CoreUtil.StartGamePlay() Zirvel.CoreUtil.StartGamePlay()");
+    EXPECT_EQ(ChildCount(root, "GamePlay"), 1);
+    lua().DoString("Zirvel.CoreUtil.DoLuaString('chunk = 7')");
+    EXPECT_EQ(lua().GetGlobal<int>("chunk"), 7);
+    // The restart comes a frame later and builds a fresh script state.
+    lua().DoString("Zirvel.CoreUtil.RestartGame()");
+    EXPECT_EQ(lua().GetGlobal<int>("chunk"), 7);
+    harness.Step(2);
+    EXPECT_EQ(lua().GetGlobal<int>("chunk"), 0);
+}
+
 TEST_F(CoreUtilTest, ExitGameAsksTheApplicationToQuit) {
     ASSERT_TRUE(Boot());
     EXPECT_FALSE(engine::Application::quitRequested());
