@@ -105,6 +105,11 @@ GameZirvel* GameHost::CreateRoot() {
     return root;
 }
 
+void GameHost::InstallDesktopPlatform() {
+    engine::AndroidActivity::Install(SDKInterface::activityClassPath, std::make_shared<engine::DesktopActivity>());
+    engine::WebView::SetBackendFactory([] { return std::make_unique<engine::DesktopWebViewBackend>(); });
+}
+
 int GameHost::Run() {
     s_host = this;
     int code = Host::Run();
@@ -126,10 +131,7 @@ IConsoleUI* GameHost::DefaultConsoleView() {
 void GameHost::Boot() {
     GameSettings& settings = GameSettings::Current();
     for (const auto& [key, value] : m_settings) settings.SetOverride(key, value);
-
-    // No device here: the activity and the web view log what they are asked to do.
-    engine::AndroidActivity::Install(SDKInterface::activityClassPath, std::make_shared<engine::DesktopActivity>());
-    engine::WebView::SetBackendFactory([] { return std::make_unique<engine::DesktopWebViewBackend>(); });
+    InstallDesktopPlatform();
 
     engine::GameObject* watch = engine::GameObject::Create("GameHostWatch");
     engine::GameObject::DontDestroyOnLoad(watch);

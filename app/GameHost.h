@@ -25,6 +25,8 @@ public:
 
     // The root as the boot scene holds it, its settings from the game's settings.
     static GameZirvel* CreateRoot();
+    // No device here: the activity and the web view log what they are asked to do.
+    static void InstallDesktopPlatform();
 
     // Host::Run; non-zero with the reason on standard error when "main.lua" or "Main" failed.
     int Run();
