@@ -342,6 +342,8 @@ TEST_F(CoreUtilTest, GameFlowReachesTheRoot) {
     EXPECT_EQ(ChildCount(root, "GamePlay"), 0);
     lua().DoString("Zirvel.CoreUtil.StartGamePlay() Zirvel.CoreUtil.StartGamePlay()");
     EXPECT_EQ(ChildCount(root, "GamePlay"), 1);
+    EXPECT_TRUE(lua().DoString("return Zirvel.CoreUtil.OpenUrl('') == nil").front().AsBool());
+    EXPECT_EQ(harness.log().Count("OpenWeb 空地址"), 1u);
     lua().DoString("Zirvel.CoreUtil.DoLuaString('chunk = 7')");
     EXPECT_EQ(lua().GetGlobal<int>("chunk"), 7);
     // The restart comes a frame later and builds a fresh script state.
