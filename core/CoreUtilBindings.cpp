@@ -66,10 +66,10 @@ void BindCallbacks(engine::lua::State& s) {
         .Ctor([](LuaFunctionRef f) { return std::make_shared<LuaDelegate>(std::move(f)); })
         .Ctor([](LuaFunctionRef f, LuaTableRef self) { return std::make_shared<LuaDelegate>(std::move(f), std::move(self)); })
         .Method("Call", [](const LuaDelegate& d) { d.Invoke(); });
-    BindCallback<engine::gui::EventCallback0>(s, "EventCallback0");
-    BindCallback<engine::gui::EventCallback1, engine::Object*>(s, "EventCallback1");
-    BindCallback<engine::gui::GTweenCallback1, engine::Object*>(s, "GTweenCallback1");
-    BindCallback<engine::gui::TimerCallback, engine::lua::Value>(s, "TimerCallback");
+    BindCallback<engine::gui::EventCallback0>(s, "GuiKit.EventCallback0");
+    BindCallback<engine::gui::EventCallback1, engine::Object*>(s, "GuiKit.EventCallback1");
+    BindCallback<engine::gui::GTweenCallback1, engine::Object*>(s, "GuiKit.GTweenCallback1");
+    BindCallback<engine::gui::TimerCallback, engine::lua::Value>(s, "GuiKit.TimerCallback");
 }
 
 void BindFacade(engine::lua::State& s) {

@@ -87,7 +87,7 @@ TEST_F(CoreUtilTest, CallbackReleaseIsQueuedForUiEventsAndImmediateForTweensAndT
         SCOPED_TRACE(k.kind);
         harness.Step(1);
         ASSERT_EQ(Alive(), 0);
-        lua().DoString(std::string("cb = ") + k.kind +
+        lua().DoString(std::string("cb = GuiKit.") + k.kind +
                        ".New() cb:Add(Watch(function() end)) cb:Add(Watch(function() end))");
         EXPECT_EQ(Alive(), 2);
         lua().DoString("Zirvel.CoreUtil.ClearLuaCallback(cb)");
