@@ -17,8 +17,9 @@ using engine::lua::Value;
 
 namespace {
 
+// The root is never made here: components also wake and go while the game shuts down.
 LuaManager* ScriptManager() {
-    GameZirvel* root = GameZirvel::game();
+    GameZirvel* root = GameZirvel::existing();
     return root ? root->luaManager.get() : nullptr;
 }
 
@@ -106,8 +107,7 @@ void LuaCaller::SetOutlet(const LuaTableRef& table) {
 }
 
 void LuaCaller::WakeUp() {
-    GameZirvel* root = GameZirvel::game();
-    if (!root || !root->luaManager) {
+    if (!ScriptManager()) {
         engine::Object::Destroy(this);
         return;
     }
@@ -144,7 +144,8 @@ void LuaCaller::OnDisable() {
     // by a later enable.
     for (const engine::Coroutine& c : m_periodic) StopCoroutine(c);
     m_periodic.clear();
-    CallLuaFunction("OnDisable", {});
+    // A table whose state is already gone (the game shutting down) is left alone.
+    if (_luaTable.empty() || _luaTable.alive()) CallLuaFunction("OnDisable", {});
 }
 
 void LuaCaller::OnDestroy() {

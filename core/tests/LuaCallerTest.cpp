@@ -71,6 +71,7 @@ protected:
         content.Lua("Assets/Lua/main/ui/PerObject.lua", kPerObject);
         content.Lua("Assets/Lua/main/ui/Shared.lua", kShared);
         content.Lua("Assets/Lua/main/ui/Outlets.lua", kOutlets);
+        content.Lua("Assets/Lua/main/ui/NotATable.lua", "return 42");
         Pack();
         root = GameZirvel::game();
         ASSERT_NE(root, nullptr);
@@ -254,6 +255,22 @@ TEST_F(LuaCallerTest, WithoutAScriptManagerTheComponentRemovesItself) {
     EXPECT_TRUE(ref);
     harness.Step(1);
     EXPECT_FALSE(ref);
+}
+
+TEST_F(LuaCallerTest, ComponentsGoingAfterTheRootMakeNoRootAndCallNothing) {
+    LuaCaller* bound = Make("bound", "ui.PerObject", 1);
+    // Its module gives no table: it woke without one.
+    LuaCaller* unbound = Make("unbound", "ui.NotATable", 0);
+    harness.Step(1);
+    ASSERT_TRUE(unbound->luaTable().empty());
+    const size_t exceptions = harness.log().Count(engine::LogType::Exception);
+    engine::Object::DestroyImmediate(root->gameObject());
+    ASSERT_EQ(GameZirvel::existing(), nullptr);
+    engine::Object::DestroyImmediate(bound->gameObject());
+    engine::Object::DestroyImmediate(unbound->gameObject());
+    EXPECT_EQ(GameZirvel::existing(), nullptr);
+    EXPECT_EQ(harness.log().Count(engine::LogType::Warning, "LuaCaller"), 0u);
+    EXPECT_EQ(harness.log().Count(engine::LogType::Exception), exceptions);
 }
 
 }  // namespace
