@@ -18,6 +18,8 @@
 #include "engine/scene/GameObject.h"
 #include "testkit/LoopbackServer.h"
 #include "core/NetworkManager.h"
+#include "resources/AssetBundleManager.h"
+#include "resources/AsyncHttpDownload.h"
 #include "resources/DownloadManager.h"
 #include "resources/PrefabPoolManager.h"
 
@@ -351,6 +353,30 @@ TEST_F(CoreUtilTest, GameFlowReachesTheRoot) {
     EXPECT_EQ(lua().GetGlobal<int>("chunk"), 7);
     harness.Step(2);
     EXPECT_EQ(lua().GetGlobal<int>("chunk"), 0);
+}
+
+TEST_F(CoreUtilTest, HotUpdateOperationsForwardToTheResourceManager) {
+    ASSERT_TRUE(Boot());
+    EXPECT_EQ(CoreUtil::GetPackageDir(), Cache() + "pack/");
+    EXPECT_TRUE(lua().DoString("return Zirvel.CoreUtil.LoadLocalDepFile()").front().AsBool());
+    EXPECT_EQ(lua().DoString("return Zirvel.CoreUtil.GetResourceVersion()").front().AsString(),
+              zirvel::AssetBundleManager::version.ToString());
+    EXPECT_EQ(lua().DoString("return Zirvel.CoreUtil.GetLocalResourceVersion()").front().AsString(),
+              zirvel::AssetBundleManager::local_version.ToString());
+    // Before a downloaded index was read there is nothing to update.
+    EXPECT_EQ(lua().DoString("return #Zirvel.CoreUtil.GetUpdateFileList()").front().AsNumber(), 0.0);
+    EXPECT_FALSE(lua().DoString("return Zirvel.CoreUtil.CompleteHotUpdate('dep.all')").front().AsBool());
+
+    lua().DoString("pack = Zirvel.CoreUtil.StartDownloadPack('http://127.0.0.1:1', 'p.zip', 'abc', 10, 'dl', "
+                   "function(text) end)");
+    auto* download = dynamic_cast<zirvel::AsyncHttpDownload*>(lua().GetGlobal<engine::Object*>("pack"));
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->m_downUrl, "http://127.0.0.1:1");
+    EXPECT_EQ(download->m_downFileName, "p.zip");
+    EXPECT_EQ(download->m_downDir, "dl");
+    EXPECT_EQ(download->m_downFileSize, 10);
+    EXPECT_TRUE(download->m_luaCallback.alive());
+    engine::Object::DestroyImmediate(download->gameObject());
 }
 
 TEST_F(CoreUtilTest, ExitGameAsksTheApplicationToQuit) {
