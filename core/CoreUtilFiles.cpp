@@ -2,7 +2,6 @@
 #include <system_error>
 
 #include "core/CoreUtil.h"
-#include "core/GameDebug.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Files.h"
 #include "engine/scene/Application.h"
@@ -77,7 +76,22 @@ bool CoreUtil::MoveFile(const std::string& sourcePath, const std::string& destPa
 void CoreUtil::DownloadFile(const std::string& url, const std::string& filePath, const std::string& keyPath) {
     GameZirvel* root = GameZirvel::game();
     if (!root || !root->downloadManager) return;
-    root->downloadManager->DownloadFile(url, filePath, keyPath);
+    // The queue takes targets relative to the cache folder; a rooted one inside it is made
+    // relative, any other is refused here.
+    std::string key = filePath;
+    if (!key.empty() && key.front() == '/') {
+        const std::string cache = ResourceManager::BundleCacheDir(ResourceManager::AssetType::Default);
+        std::optional<std::string> resolved = ResolveFilePath(key);
+        std::error_code ec;
+        std::string cacheRoot = fs::weakly_canonical(fs::path(cache), ec).string();
+        if (!cacheRoot.empty() && cacheRoot.back() != '/') cacheRoot.push_back('/');
+        if (!resolved || ec || !resolved->starts_with(cacheRoot)) {
+            engine::Debug::LogError("DownloadFile: refused path outside the cache folder: " + filePath);
+            return;
+        }
+        key = resolved->substr(cacheRoot.size());
+    }
+    root->downloadManager->DownloadFile(url, key, keyPath);
 }
 
 void CoreUtil::RegisterDownloadCallbacks(engine::lua::LuaFunctionRef success, engine::lua::LuaFunctionRef fail,

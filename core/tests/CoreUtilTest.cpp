@@ -328,6 +328,17 @@ TEST_F(CoreUtilTest, DownloadHandlersHearKeysAndByteCounts) {
     root->downloadManager->OnDownloadSuccess(download);
     EXPECT_EQ(lua().DoString("return table.concat(heard, ', ')").front().AsString(),
               "progress sub/a.ab 5/10, fail sub/a.ab, ok sub/a.ab");
+    // Targets: relative ones as given, rooted ones inside the cache made relative, others refused.
+    root->downloadManager->_downloadFiles.clear();
+    lua().DoString("Zirvel.CoreUtil.DownloadFile('http://127.0.0.1:1/x', 'sub/x.ab', 'x.ab')");
+    CoreUtil::DownloadFile("http://127.0.0.1:1/y", Cache() + "deep/y.ab", "y.ab");
+    CoreUtil::DownloadFile("http://127.0.0.1:1/z", "/etc/z.ab", "z.ab");
+    ASSERT_EQ(root->downloadManager->_downloadFiles.size(), 2u);
+    EXPECT_EQ(root->downloadManager->_downloadFiles[0]->key, "sub/x.ab");
+    EXPECT_EQ(root->downloadManager->_downloadFiles[1]->key, "deep/y.ab");
+    EXPECT_EQ(harness.log().Count(engine::LogType::Error, "DownloadFile: refused path outside the cache folder: /etc/z.ab"),
+              1u);
+    root->downloadManager->_downloadFiles.clear();
     // An absent function is skipped.
     lua().DoString("Zirvel.CoreUtil.RegisterDownloadCallbacks(nil, function(k) heard[#heard + 1] = 'f2' end, nil)");
     root->downloadManager->OnDownloadSuccess(download);
