@@ -14,6 +14,45 @@ namespace zirvel {
 
 // Request.
 
+namespace {
+
+// Live requests by slot; a slot's generation changes when its request goes, so that a late
+// completion of a destroyed request finds nothing.
+struct Slot {
+    AsyncLoadRequest* request = nullptr;
+    uint32_t generation = 0;
+};
+std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots;
+    return slots;
+}
+std::vector<uint32_t>& FreeSlots() {
+    static std::vector<uint32_t> free;
+    return free;
+}
+
+}  // namespace
+
+AsyncLoadRequest::AsyncLoadRequest() {
+    auto& slots = Slots();
+    auto& free = FreeSlots();
+    if (free.empty()) {
+        _slot = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    } else {
+        _slot = free.back();
+        free.pop_back();
+    }
+    slots[_slot].request = this;
+}
+
+AsyncLoadRequest::~AsyncLoadRequest() {
+    Slot& s = Slots()[_slot];
+    s.request = nullptr;
+    ++s.generation;
+    FreeSlots().push_back(_slot);
+}
+
 void AsyncLoadRequest::InPool() {
     priority = 0;
     killed = true;
@@ -34,13 +73,16 @@ void AsyncLoadRequest::Kill() {
 
 void AsyncLoadRequest::Complete(engine::Object* result) {
     if (!killed && onComplete) {
-        // The callback may kill the request, which clears onComplete while it runs.
-        Callback callback = onComplete;
+        // Moved out while it runs, since it may kill the request (which clears onComplete); put
+        // back when the request is still the caller's afterwards.
+        Callback callback = std::move(onComplete);
+        onComplete = nullptr;
         try {
             callback(result);
         } catch (...) {
             GameDebug::LogError(CurrentExceptionText());
         }
+        if (!killed && !onComplete) onComplete = std::move(callback);
     } else {
         Unload(result);
     }
@@ -48,8 +90,9 @@ void AsyncLoadRequest::Complete(engine::Object* result) {
 }
 
 std::function<void(engine::Object*)> AsyncLoadRequest::CompletionHandler() {
-    return [weak = weak_from_this()](engine::Object* result) {
-        if (auto self = weak.lock()) self->Complete(result);
+    return [slot = _slot, generation = Slots()[_slot].generation](engine::Object* result) {
+        const Slot& s = Slots()[slot];
+        if (s.request && s.generation == generation) s.request->Complete(result);
     };
 }
 
@@ -110,7 +153,7 @@ AsyncLoadRequestManager* AsyncLoadRequestManager::Instance() {
 AsyncLoadRequest* AsyncLoadRequestManager::TakeFromPool(const std::type_info& kind) {
     for (auto it = _requestPool.rbegin(); it != _requestPool.rend(); ++it) {
         AsyncLoadRequest* request = *it;
-        if (typeid(*request) != kind || !request->CanActive()) continue;
+        if (!request->CanActive() || typeid(*request) != kind) continue;
         request->OutPool();
         _requestPool.erase(std::next(it).base());
         return request;
@@ -126,7 +169,7 @@ AsyncLoadRequest* AsyncLoadRequestManager::Adopt(std::shared_ptr<AsyncLoadReques
 
 AsyncLoadRequest* AsyncLoadRequestManager::Queue(AsyncLoadRequest* request, std::string_view path,
                                                  AsyncLoadRequest::Callback callback, int32_t priority) {
-    request->path = std::string(path);
+    request->path.assign(path);
     request->priority = priority;
     request->onComplete = std::move(callback);
     _requestList.push_back(request);

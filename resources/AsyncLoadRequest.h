@@ -20,11 +20,11 @@ class AsyncLoadRequestManager;
 // the result is given back at once. Requests are pooled by the manager, which owns them: a
 // request pointer stays valid while the manager lives; callers Kill their requests to recycle
 // them.
-class AsyncLoadRequest : public std::enable_shared_from_this<AsyncLoadRequest> {
+class AsyncLoadRequest {
 public:
     using Callback = std::function<void(engine::Object*)>;
 
-    virtual ~AsyncLoadRequest() = default;
+    virtual ~AsyncLoadRequest();
     AsyncLoadRequest(const AsyncLoadRequest&) = delete;
     AsyncLoadRequest& operator=(const AsyncLoadRequest&) = delete;
 
@@ -50,8 +50,10 @@ public:
     int32_t priority = 0;
 
 protected:
-    AsyncLoadRequest() = default;
+    AsyncLoadRequest();
     // The result callback for the loader: does nothing once the manager (and the request) is gone.
+    // It names the request by a slot and generation, so it is small enough to be copied without
+    // an allocation.
     std::function<void(engine::Object*)> CompletionHandler();
 
     // The path of the load in flight; kept when a kill clears `path`.
@@ -60,6 +62,7 @@ protected:
 private:
     friend class AsyncLoadRequestManager;
     AsyncLoadRequestManager* _manager = nullptr;
+    uint32_t _slot = 0;
 };
 
 // Loads a plain asset through the resource manager.

@@ -26,6 +26,9 @@ ResourceManager* RootResources() {
 
 }  // namespace
 
+// The per-path queues go before the base's list: unlink the items from both first.
+PrefabPoolManager::~PrefabPoolManager() { ForgetAll(); }
+
 PrefabPoolManager* PrefabPoolManager::Instance() {
     if (PrefabPoolManager* pool = m_instance.get()) return pool;
     GameZirvel* game = GameZirvel::game();
@@ -59,21 +62,26 @@ ReusablePrefab* PrefabPoolManager::TakeParked(std::string_view path) {
     return marker;
 }
 
-void PrefabPoolManager::LoadPrefab(std::string_view path, Callback callback, int32_t priority) {
+ResourceManager* PrefabPoolManager::BeginLoad(std::string_view path, const Callback& callback) {
     if (!callback) {
         GameDebug::LogError(kNoCallback);
-        return;
+        return nullptr;
     }
     if (ReusablePrefab* parked = TakeParked(path)) {
         callback(parked->gameObject());
-        return;
+        return nullptr;
     }
     ResourceManager* res = RootResources();
     if (!res) {
         GameDebug::LogError("resourceManager is null");
         callback(nullptr);
-        return;
     }
+    return res;
+}
+
+void PrefabPoolManager::LoadPrefab(std::string_view path, Callback callback, int32_t priority) {
+    ResourceManager* res = BeginLoad(path, callback);
+    if (!res) return;
     res->Load(
         path,
         [path = std::string(path), callback = std::move(callback)](engine::Object* asset) {
@@ -83,20 +91,8 @@ void PrefabPoolManager::LoadPrefab(std::string_view path, Callback callback, int
 }
 
 void PrefabPoolManager::LoadPrefabSync(std::string_view path, Callback callback) {
-    if (!callback) {
-        GameDebug::LogError(kNoCallback);
-        return;
-    }
-    if (ReusablePrefab* parked = TakeParked(path)) {
-        callback(parked->gameObject());
-        return;
-    }
-    ResourceManager* res = RootResources();
-    if (!res) {
-        GameDebug::LogError("resourceManager is null");
-        callback(nullptr);
-        return;
-    }
+    ResourceManager* res = BeginLoad(path, callback);
+    if (!res) return;
     callback(MakeInstance(res->LoadSync(path), path));
 }
 
@@ -182,9 +178,16 @@ size_t PrefabPoolManager::ParkedCount(std::string_view path) const {
 void PrefabPoolManager::OnParked(Reusable* item) {
     // Only template markers are parked here.
     auto* marker = static_cast<ReusablePrefab*>(item);
-    auto it = m_byPath.find(marker->path);
-    if (it == m_byPath.end()) it = m_byPath.emplace(marker->path, MakeKeyChain()).first;
-    LinkKey(it->second, marker);
+    // An instance parked again goes back to the queue it left, without hashing its path.
+    auto* entry = marker->m_pathPool == GetInstanceID() ? static_cast<PathMap::value_type*>(marker->m_pathEntry) : nullptr;
+    if (!entry || entry->first != marker->path) {
+        auto it = m_byPath.find(marker->path);
+        if (it == m_byPath.end()) it = m_byPath.emplace(marker->path, MakeKeyChain()).first;
+        entry = &*it;
+        marker->m_pathEntry = entry;
+        marker->m_pathPool = GetInstanceID();
+    }
+    LinkKey(entry->second, marker);
 }
 
 void PrefabPoolManager::OnDestroy() {

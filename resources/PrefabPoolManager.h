@@ -18,6 +18,7 @@ class GameObject;
 namespace zirvel {
 
 class AsyncPrefabLoadRequest;
+class ResourceManager;
 
 // Turns object templates, addressed by asset path, into live scene objects and takes them back,
 // keeping returned instances parked under the inactive "PrefabPool" object for reuse. Every
@@ -35,6 +36,8 @@ public:
     using RequestCallback = std::function<void(engine::Object*)>;
 
     static constexpr engine::Vector3 kParkPosition{9999.0f, 9999.0f, 9999.0f};
+
+    ~PrefabPoolManager() override;
 
     // The pool on the root's object, made on first use; null when no root can exist.
     static PrefabPoolManager* Instance();
@@ -71,11 +74,16 @@ private:
     // Makes the instance of a loaded template and gives it its marker; null for no template.
     static engine::GameObject* MakeInstance(engine::Object* asset, std::string_view path);
     ReusablePrefab* TakeParked(std::string_view path);
+    // What both loads do first: refuse a missing callback, serve a parked instance, find the
+    // resource manager. The manager when the template still has to be loaded, else null (the
+    // callback was dealt with).
+    ResourceManager* BeginLoad(std::string_view path, const Callback& callback);
     AsyncPrefabLoadRequest* LoadFromQueue(std::deque<std::string> pathQueue, Callback callback);
 
     static engine::Ref<PrefabPoolManager> m_instance;
     // Parked markers by path, oldest first.
-    std::unordered_map<std::string, ReusableChain, Hash, std::equal_to<>> m_byPath;
+    using PathMap = std::unordered_map<std::string, ReusableChain, Hash, std::equal_to<>>;
+    PathMap m_byPath;
 };
 
 }  // namespace zirvel

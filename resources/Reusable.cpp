@@ -75,10 +75,7 @@ void ReusableGameObject::ReleasePath() {
 
 ReusableManager::ReusableManager() : m_pool(&Reusable::m_poolHook) {}
 
-ReusableManager::~ReusableManager() {
-    std::vector<engine::Ref<Reusable>> rest;
-    DetachAll(rest);
-}
+ReusableManager::~ReusableManager() { ForgetAll(); }
 
 void ReusableManager::Init(const std::string& name) {
     engine::GameObject* go = engine::GameObject::Create(name);
@@ -141,6 +138,10 @@ void ReusableManager::ClearPool(bool force) {
 void ReusableManager::OnTeardown() {
     engine::Behaviour::OnTeardown();
     // The parked items may outlive the manager by a moment of the same teardown.
+    ForgetAll();
+}
+
+void ReusableManager::ForgetAll() {
     std::vector<engine::Ref<Reusable>> rest;
     DetachAll(rest);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,13 @@ class ReusablePrefab : public ReusableGameObject {
 public:
     // The scene object of the template instance.
     engine::Ref<engine::GameObject> instance;
+
+private:
+    friend class PrefabPoolManager;
+    // The queue entry of the path this marker was last parked under, and the pool that owns it
+    // (by instance id, never reused); the pool checks both and the path before using it.
+    void* m_pathEntry = nullptr;
+    int32_t m_pathPool = 0;
 };
 
 // Base of the managers that park poolable objects under an inactive child and clear them.
@@ -156,6 +164,8 @@ protected:
     static ReusableChain MakeKeyChain() { return ReusableChain(&Reusable::m_keyHook); }
 
     void OnTeardown() override;
+    // Unparks every item without disposing any (a manager whose index goes first calls it).
+    void ForgetAll();
 
 private:
     friend class Reusable;

@@ -118,3 +118,19 @@ TEST_F(PrefabLoadRequestTest, KillsAndNewRequestsDuringTheWalkSkipNothingAndStar
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrefabLoadRequestTest, AResultArrivingAfterTheRequestManagerWentReachesNobody) {
+    Template("a");
+    Boot();
+    Delay(PrefabPath("a"), 3);
+    pool->LoadPrefabNew(PrefabPath("a"), Record("a"));
+    Res().LoadNew(PrefabPath("a"), Record("res"));
+    harness->Step();
+    engine::Object::DestroyImmediate(AsyncLoadRequestManager::Instance());
+    ASSERT_TRUE(harness->StepUntil([this] { return !Res().IsLoadingAssetBundles(); }, 200));
+    EXPECT_TRUE(got.empty());
+}
+
+}  // namespace

@@ -311,3 +311,26 @@ TEST_F(PrefabPoolTest, ThePoolIsMadeOnlyWithARoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Outside play the queue is not checked against the index: each path is tried in turn until
+// one delivers.
+TEST_F(PrefabPoolTest, OutsidePlayThePathQueueRetriesTheRestUntilOneDelivers) {
+    Template("coarse");
+    Boot();
+    engine::Application::set_isPlaying(false);
+    std::vector<engine::GameObject*> got;
+    auto* r = pool->LoadPrefabNew(std::deque<std::string>{PrefabPath("detailed"), PrefabPath("coarse")},
+                                  [&](engine::GameObject* go) { got.push_back(go); });
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->path, PrefabPath("detailed"));
+    const bool settled = Settle();
+    engine::Application::set_isPlaying(true);
+    ASSERT_TRUE(settled);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_NE(got[0], nullptr);
+    EXPECT_EQ(Marker(got[0])->path, PrefabPath("coarse"));
+}
+
+}  // namespace
