@@ -112,10 +112,12 @@ int main(int argc, char** argv) {
         testkit::LoopbackServer server;
         server.Body("/r", "ok");
         g_server = &server;
-        status = bench::RunWithRatios(argc, argv,
-                                      {{"script http burst frames / requests", "ScriptRequests/iterations:3/manual_time",
-                                        "OnePerFrame/iterations:3/manual_time", 1.1}});
-        std::printf("script http: %d requests asked in one frame started within %lld frames\n", kRequests, g_framesToStart);
+        status = bench::RunWithRatios(
+            argc, argv,
+            {{"script http burst frames / requests", "ScriptRequests/iterations:3/manual_time",
+              "OnePerFrame/iterations:3/manual_time", 1.1}});
+        std::printf("script http: %d requests asked in one frame started within %lld frames\n", kRequests,
+                    g_framesToStart);
         g_server = nullptr;
     }
     return status;

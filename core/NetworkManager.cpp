@@ -46,12 +46,12 @@ void NetworkManager::SendRequest(const std::string& url, const std::optional<std
                                  engine::lua::LuaFunctionRef callback) {
     EnsureResetHandler();
     ++requestNeedSend;
-    ++*m_inFlight;
     StartCoroutine(RequestRoutine(url, data.value_or(std::string()), std::move(callback)));
 }
 
 engine::Routine NetworkManager::RequestRoutine(std::string url, std::string body,
                                                engine::lua::LuaFunctionRef callback) {
+    ++*m_inFlight;
     RequestEnd end{callback, m_inFlight};
     while (s_sending) {
         ++requestWaitCount;
@@ -73,7 +73,9 @@ engine::Routine NetworkManager::RequestRoutine(std::string url, std::string body
     if (callback.empty()) co_return;
     if (!callback.alive()) {
         // The restart closed the state the function belongs to; nothing of it may run.
-        engine::Debug::LogWarning("HTTP answer dropped, its script state was restarted: " + url);
+        // The query may carry the script's data; the address without it names the request.
+        engine::Debug::LogWarning("HTTP answer dropped, its script state was restarted: " +
+                                  url.substr(0, url.find('?')));
         co_return;
     }
     if (request->isNetworkError() || request->isHttpError()) {

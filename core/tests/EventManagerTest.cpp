@@ -75,7 +75,8 @@ TEST_F(EventManagerTest, RemovalAndMissingKeys) {
         events->ExcuteEvent("k", std::any());
         EXPECT_EQ(MissingKeyErrors("k"), c.keyLeft ? 0u : 1u) << c.name << "\n" << harness.log().Dump();
         bool handlers = c.keyLeft && !c.added.empty() && c.added[0];
-        EXPECT_EQ(harness.log().Count(engine::LogType::Error, "事件是空"), c.keyLeft && !handlers ? 1u : 0u) << c.name;
+        EXPECT_EQ(harness.log().Count(engine::LogType::Error, "事件是空"), c.keyLeft && !handlers ? 1u : 0u)
+            << c.name;
         EXPECT_EQ(calls.size(), handlers ? 1u : 0u) << c.name;
     }
 }

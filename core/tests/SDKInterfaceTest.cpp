@@ -97,7 +97,8 @@ TEST_F(SDKInterfaceTest, CallsReachTheActivityAndEveryFailureIsOneLogLine) {
         EXPECT_EQ(harness.log().Count(engine::LogType::Error, "callSdk error:"), c.error ? 1u : 0u)
             << c.name << "\n" << harness.log().Dump();
         if (c.error) {
-            EXPECT_TRUE(harness.log().Contains(engine::LogType::Error, c.error)) << c.name << "\n" << harness.log().Dump();
+            EXPECT_TRUE(harness.log().Contains(engine::LogType::Error, c.error))
+                << c.name << "\n" << harness.log().Dump();
         } else {
             ASSERT_EQ(activity->calls().size(), before + 1) << c.name;
             EXPECT_EQ(activity->calls().back().args.size(), c.args.size()) << c.name;
@@ -191,7 +192,8 @@ TEST_F(SDKInterfaceTest, AFailingReceiverDoesNotTakeTheNextMessagesWithIt) {
     Boot();
     ASSERT_NE(SDKInterface::Instance(), nullptr);
     engine::PlatformMessages::Send("GameZirvel", SDKInterface::kMessageMethod, R"({"FuncName":"m.fail"})");
-    engine::PlatformMessages::Send("NoSuchObject", SDKInterface::kMessageMethod, R"({"FuncName":"m.onMsg","t":")" + kSecret + "\"}");
+    engine::PlatformMessages::Send("NoSuchObject", SDKInterface::kMessageMethod,
+                                   R"({"FuncName":"m.onMsg","t":")" + kSecret + "\"}");
     engine::PlatformMessages::Send("GameZirvel", SDKInterface::kMessageMethod, R"({"FuncName":"m.onMsg"})");
     harness.Step();
     EXPECT_EQ(GotCount(), 1);
