@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "app/HostConsole.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Application.h"
@@ -169,6 +171,9 @@ int Host::Run() {
         if (engine::Application::quitRequested()) break;
     }
     engine::Engine::Shutdown();
+    // The bundles still loaded and the assets they left behind go with the application.
+    engine::AssetBundle::UnloadAllAssetBundles(true);
+    engine::AssetStore::DestroyAll();
     console.Stop();
     return 0;
 }

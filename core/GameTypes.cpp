@@ -1,9 +1,8 @@
 #include "core/GameTypes.h"
 
 #include "actor/ActorTypes.h"
-#include "scene/SceneTypes.h"
-#include "story/StoryTypes.h"
-
+#include "core/LuaCaller.h"
+#include "core/LuaOutlet.h"
 #include "engine/assets/TypeRegistry.h"
 #include "resources/AssetReportableScriptObject.h"
 #include "resources/AssetTypeConfig.h"
@@ -12,6 +11,8 @@
 #include "resources/PrefabLoader.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/Reusable.h"
+#include "scene/SceneTypes.h"
+#include "story/StoryTypes.h"
 
 namespace zirvel {
 
@@ -27,6 +28,8 @@ void RegisterGameTypes() {
     r.Register<DebugRefInfo>();
     r.Register<DebugAssetBundleLoadInfo>();
     CollectingData::Register();
+    LuaCaller::Register();
+    LuaOutlet::Register();
     r.Register<Reusable>();
     r.Register<ReusableGameObject>();
     r.Register<ReusablePrefab>();

@@ -1,5 +1,6 @@
 #include "core/LuaManager.h"
 
+#include "core/CoreUtilBindings.h"
 #include "core/BridgeBindings.h"
 #include "core/ExUIPackageBindings.h"
 #include "core/GameDebug.h"
@@ -132,11 +133,12 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("hash", &AssetBundleShortData::hash)
         .Field("debugName", &AssetBundleShortData::debugName)
         .Field("size", &AssetBundleShortData::size);
-    BindServices(s);
+    BindCoreUtil(s);
     BindReusable(s);
     engine::gui::BindGTween(s);
     BindBridge(s);
     BindExUIPackage(s);
+    BindServices(s);
 }
 
 void LuaManager::InitStart() {

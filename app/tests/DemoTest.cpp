@@ -5,17 +5,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/GameHost.h"
 #include "core/GameSettings.h"
 #include "core/GameZirvel.h"
 #include "core/LuaManager.h"
 #include "core/NetworkManager.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "scene/LevelManager.h"
 #include "pack/PackBuilder.h"
 #include "testkit/ContentBuilder.h"
 #include "testkit/GameHarness.h"
+#include "testkit/LoopbackServer.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +30,24 @@ std::string Slurp(const fs::path& p) {
 }
 
 TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
+    // Made before the engine, so that it stops after the engine has closed its connections.
+    testkit::LoopbackServer server;
     testkit::GameHarness h;
     std::string error;
     ASSERT_TRUE(zirvel::pack::BuildContent("content/demo", h.packagedPath(), {}, error)) << error;
+    server.Body("/demo", "hello from loopback");
+    zirvel::GameSettings::Current().SetOverride("demoServer", server.Url());
     testing::internal::CaptureStdout();
     zirvel::GameZirvel* root = zirvel::GameHost::CreateRoot();
-    h.Step(60);
+    // The demo ends the run itself; the HTTP answer comes in real time, so frames wait for it a
+    // little.
+    bool quit = h.StepUntil(
+        [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return engine::Application::quitRequested();
+        },
+        5000);
+    zirvel::GameSettings::Current().ClearOverrides();
     std::fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(root->scriptStartFailure.empty()) << root->scriptStartFailure;
@@ -45,8 +60,16 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
         "demo: a bundle record from the scripts: demo.ab\n",
         "demo: 30 frames of UpdateBeat\n",
         "demo: a script coroutine waited one second of game time\n",
-        "demo: and then five more frames; the demo is done\n",
+        "demo: and then five more frames\n",
+        "demo: the data table db/demo_table.json has 2 rows; the first is named first\n",
+        "demo: the template Assets/GameRes/prefab/demo_lamp.prefab gave the instance DemoLamp(Clone)\n",
+        "demo: the instance went back to the template pool\n",
+        "demo: moved demo_note.txt to demo/moved_note.txt in the cache folder: \"a note from the demo\"\n",
+        "demo: the demo server answered 200: hello from loopback\n",
+        "demo: the demo is done; CoreUtil.ExitGame ends the run\n",
     };
+    EXPECT_TRUE(quit) << out;
+    EXPECT_EQ(server.requestsTo("/demo").size(), 1u);
     size_t at = 0;
     for (const char* line : expected) {
         size_t found = out.find(line, at);

@@ -57,6 +57,22 @@ void LuaRef::Dispose() {
     node->ref = LUA_NOREF;
 }
 
+void LuaRef::QueueRelease() {
+    if (!m_node) return;
+    std::shared_ptr<detail::RefNode> node = std::move(m_node);
+    if (node->ref == LUA_NOREF || node->ref == LUA_REFNIL) return;
+    if (node->core->L) node->core->QueueRelease(node->ref);
+    node->ref = LUA_NOREF;
+}
+
+void LuaRef::ReleaseNow() {
+    if (!m_node) return;
+    std::shared_ptr<detail::RefNode> node = std::move(m_node);
+    if (node->ref == LUA_NOREF || node->ref == LUA_REFNIL) return;
+    if (node->core->L) luaL_unref(node->core->L, LUA_REGISTRYINDEX, node->ref);
+    node->ref = LUA_NOREF;
+}
+
 bool LuaRef::SameValue(const LuaRef& other) const {
     if (!alive() || !other.alive() || core() != other.core()) return false;
     if (m_node == other.m_node) return true;

@@ -47,6 +47,12 @@ public:
     // Releases the registry slot now when no script call is running, otherwise at the next
     // safe point; this reference (and its copies) become empty.
     void Dispose();
+    // Queues the registry slot for release at the state's next safe point (the looper's
+    // release step), whatever is running; this reference (and its copies) become empty.
+    void QueueRelease();
+    // Releases the registry slot now, even inside a script call (the value itself stays alive
+    // while the script still holds it); this reference (and its copies) become empty.
+    void ReleaseNow();
 
     // Same registry slot.
     friend bool operator==(const LuaRef& a, const LuaRef& b) { return a.m_node == b.m_node; }

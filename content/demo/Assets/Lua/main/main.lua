@@ -2,11 +2,12 @@
 local say = require "demo.say"
 local tour = require "demo.tour"
 local ui = require "demo.ui"
+local facade = require "demo.facade"
 
 say("main.lua loaded from the \"main\" script bundle")
 
 function Main()
   say("Main called")
-  tour.Start()
   ui.Start()
+  tour.Start(facade.Run)
 end

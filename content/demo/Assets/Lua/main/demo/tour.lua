@@ -5,7 +5,7 @@ local struct = require "struct"
 
 local tour = {}
 
-function tour.Start()
+function tour.Start(done)
   local v = Vector3.New(3, 4, 0)
   say("Vector3(3, 4, 0) has magnitude " .. v.magnitude)
   say("cjson encodes " .. cjson.encode({ game = "zirvel", frames = 30 }))
@@ -25,7 +25,8 @@ function tour.Start()
     coroutine.wait(1)
     say("a script coroutine waited one second of game time")
     coroutine.step(5)
-    say("and then five more frames; the demo is done")
+    say("and then five more frames")
+    done()
   end)
 end
 
