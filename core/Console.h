@@ -100,12 +100,6 @@ public:
     static std::string HistoryUp(std::string_view current);
     static std::string HistoryDown();
 
-    // The level loads "waitload" waits for. The level manager answers whether a level is
-    // loading; until it exists nothing sets this and no level is ever loading. A waiting queue
-    // resumes once the engine reports a scene loaded in Single mode (the level's main scene)
-    // after the wait began, or once no level is loading any more.
-    static std::function<bool()> isLoadingLevel;
-
     // The config variable "config.showlastline".
     static ConfigVar* consoleShowLastLine;
     // The config variable "console.alpha": the opacity of the console window's text
