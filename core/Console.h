@@ -103,7 +103,8 @@ public:
     // The config variable "config.showlastline".
     static ConfigVar* consoleShowLastLine;
     // The config variable "console.alpha": the opacity of the console window's text
-    // background. Only the window front end reads it, and this build has none.
+    // background, read by the window as ConsoleGUI::consoleAlpha. Declared here so that a
+    // build without the window has it too.
     static ConfigVar* consoleAlpha;
     // The last line recorded by Write and the root's frame time when it was written.
     static std::string lastMsg;
