@@ -44,6 +44,12 @@ std::string_view TrimNumberSpace(std::string_view s) {
     return s;
 }
 
+// "zirvel::Settings" -> "Settings": a declaration may name its class with its namespace.
+std::string_view UnqualifiedName(std::string_view className) {
+    size_t colons = className.rfind("::");
+    return colons == std::string_view::npos ? className : className.substr(colons + 2);
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool HasControlCharacter(std::string_view s) {
@@ -186,7 +192,8 @@ void ConfigVar::Init() {
     EnsureResetHandler();
     for (const ConfigVarDeclaration* decl : ConfigVarDeclaration::All()) {
         const ConfigVarAttribute& attr = decl->attribute;
-        std::string name = attr.Name ? std::string(attr.Name) : Lower(decl->className) + "." + Lower(decl->fieldName);
+        std::string name = attr.Name ? std::string(attr.Name)
+                                     : Lower(UnqualifiedName(decl->className)) + "." + Lower(decl->fieldName);
         if (*decl->field) {
             GameDebug::LogError("ConfigVars (" + name + ") should not be initialized from code; just marked with attribute");
             continue;

@@ -13,7 +13,7 @@
 #include "engine/base/Format.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/Scene.h"
+#include "scene/LevelManager.h"
 
 namespace zirvel {
 
@@ -23,7 +23,6 @@ ZIRVEL_CONFIGVAR(Console, consoleShowLastLine, .Name = "config.showlastline", .D
 ConfigVar* Console::consoleAlpha = nullptr;
 ZIRVEL_CONFIGVAR(Console, consoleAlpha, .Name = "console.alpha", .DefaultValue = "0.8", .Description = "Alpha of console");
 
-std::function<bool()> Console::isLoadingLevel;
 std::string Console::lastMsg;
 double Console::timeLastMsg = 0.0;
 
@@ -40,10 +39,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The engine's sceneLoaded subscription of a waitload, and whether a level's scene arrived
-// since the wait began.
-int s_sceneLoadedHandler = 0;
-bool s_levelSceneArrived = false;
+// The root's level manager, when there is one.
+LevelManager* Levels() {
+    GameZirvel* root = GameZirvel::existing();
+    return root ? root->levelManager.get() : nullptr;
+}
 
 // A fresh engine run starts with a fresh console (the front end died with its objects).
 void EnsureResetHandler() {
@@ -233,8 +233,9 @@ void Console::ConsoleUpdate() {
             break;
         }
         if (s_PendingCommandsWaitForLoad) {
-            bool loading = !s_levelSceneArrived && isLoadingLevel && isLoadingLevel();
-            if (loading) break;
+            // Without a level manager there is no level left to wait for.
+            LevelManager* levels = Levels();
+            if (levels && !levels->IsCurrentLevelLoaded()) break;
             s_PendingCommandsWaitForLoad = false;
         }
         std::string line = std::move(s_PendingCommands.front());
@@ -418,17 +419,12 @@ void Console::CmdWaitLoad(const std::vector<std::string>& args) {
         OutputString("Usage: waitload\nWait for level load\n");
         return;
     }
-    if (!isLoadingLevel || !isLoadingLevel()) {
+    LevelManager* levels = Levels();
+    if (!levels || !levels->IsLoadingLevel()) {
         OutputString("waitload: not loading level; ignoring\n");
         return;
     }
     s_PendingCommandsWaitForLoad = true;
-    s_levelSceneArrived = false;
-    if (s_sceneLoadedHandler == 0) {
-        s_sceneLoadedHandler = engine::SceneManager::sceneLoaded().Add([](engine::Scene, engine::LoadSceneMode mode) {
-            if (s_PendingCommandsWaitForLoad && mode == engine::LoadSceneMode::Single) s_levelSceneArrived = true;
-        });
-    }
 }
 
 void Console::CmdExec(const std::vector<std::string>& args) {
@@ -477,10 +473,6 @@ void Console::Reset() {
     s_HistoryIndex = 0;
     lastMsg.clear();
     timeLastMsg = 0.0;
-    isLoadingLevel = nullptr;
-    if (s_sceneLoadedHandler != 0) engine::SceneManager::sceneLoaded().Remove(s_sceneLoadedHandler);
-    s_sceneLoadedHandler = 0;
-    s_levelSceneArrived = false;
 }
 
 }  // namespace zirvel

@@ -100,16 +100,11 @@ public:
     static std::string HistoryUp(std::string_view current);
     static std::string HistoryDown();
 
-    // The level loads "waitload" waits for. The level manager answers whether a level is
-    // loading; until it exists nothing sets this and no level is ever loading. A waiting queue
-    // resumes once the engine reports a scene loaded in Single mode (the level's main scene)
-    // after the wait began, or once no level is loading any more.
-    static std::function<bool()> isLoadingLevel;
-
     // The config variable "config.showlastline".
     static ConfigVar* consoleShowLastLine;
     // The config variable "console.alpha": the opacity of the console window's text
-    // background. Only the window front end reads it, and this build has none.
+    // background, read by the window as ConsoleGUI::consoleAlpha. Declared here so that a
+    // build without the window has it too.
     static ConfigVar* consoleAlpha;
     // The last line recorded by Write and the root's frame time when it was written.
     static std::string lastMsg;

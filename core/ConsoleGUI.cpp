@@ -209,10 +209,10 @@ void ConsoleGUI::ConsoleUpdate() {
     if (Input::GetKeyDown(toggle_console_key) || Input::GetKeyDown(KeyCode::Backslash)) SetOpen(!IsOpen());
     if (!IsOpen()) return;
 
-    if (ConfigVar::s_Initialized && Console::consoleAlpha) {
+    if (ConfigVar::s_Initialized && consoleAlpha) {
         if (Image* bg = text_area_background.get()) {
             engine::Color c = bg->color();
-            c.a = engine::Mathf::Clamp01(Console::consoleAlpha->FloatValue());
+            c.a = engine::Mathf::Clamp01(consoleAlpha->FloatValue());
             bg->set_color(c);
         }
     }

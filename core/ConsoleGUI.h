@@ -31,6 +31,9 @@ public:
     static constexpr float FPS_FILTER = 0.1f;
     // The smoothed frame time, shared by every window.
     static float prevDeltaTime;
+    // The config variable "console.alpha": the opacity of the text background. Declared beside
+    // the console, so that every build has it, with or without a window.
+    static inline ConfigVar*& consoleAlpha = Console::consoleAlpha;
 
     // Builds a window under `parent` (a canvas or an object in one), wired and closed.
     static ConsoleGUI* CreateWindow(engine::Transform* parent);

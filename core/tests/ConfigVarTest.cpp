@@ -27,6 +27,14 @@ ZIRVEL_CONFIGVAR(TestSettings, playerName, .Name = "player.name", .DefaultValue 
 ConfigVar* TestSettings::presetFromCode = nullptr;
 ZIRVEL_CONFIGVAR(TestSettings, presetFromCode, .Name = "test.preset");
 
+namespace cfgtest {
+struct Nested {
+    static ConfigVar* level;
+};
+}  // namespace cfgtest
+ConfigVar* cfgtest::Nested::level = nullptr;
+ZIRVEL_CONFIGVAR(cfgtest::Nested, level, .DefaultValue = "1");
+
 namespace {
 
 class ConfigVarTest : public ::testing::Test {
@@ -157,6 +165,9 @@ TEST_F(ConfigVarTest, InitCreatesTheDeclaredVariablesOnce) {
     EXPECT_EQ(TestSettings::graphicsLevel->IntValue(), 2);
     EXPECT_EQ(TestSettings::graphicsLevel->flags, Flags::Save);
     EXPECT_EQ(TestSettings::playerName->flags, Flags::Save | Flags::User);
+    // A class named with its namespace: the class's own name.
+    ASSERT_NE(cfgtest::Nested::level, nullptr);
+    EXPECT_EQ(ConfigVar::Find("nested.level"), cfgtest::Nested::level);
 
     // A field set from code is left alone and not registered.
     EXPECT_EQ(TestSettings::presetFromCode, preset.get());

@@ -147,17 +147,18 @@ TEST_F(ConsoleGUITest, BackgroundAlphaFollowsTheVariableClamped) {
     Frame();
     EXPECT_FLOAT_EQ(bg->color().a, 0.8f) << "left as built while the variables are not initialised";
     zirvel::ConfigVar::Init();
+    ASSERT_EQ(ConsoleGUI::consoleAlpha, zirvel::ConfigVar::Find("console.alpha"));
     struct Case {
         const char* value;
         float alpha;
     };
     const Case cases[] = {{"0.8", 0.8f}, {"0.25", 0.25f}, {"2", 1.0f}, {"-3", 0.0f}, {"abc", 0.0f}, {"1", 1.0f}};
     for (const Case& c : cases) {
-        Console::consoleAlpha->set_Value(c.value);
+        ConsoleGUI::consoleAlpha->set_Value(c.value);
         Frame();
         EXPECT_FLOAT_EQ(bg->color().a, c.alpha) << c.value;
     }
-    Console::consoleAlpha->set_Value("0.5");
+    ConsoleGUI::consoleAlpha->set_Value("0.5");
     Console::SetOpen(false);
     Frame();
     EXPECT_FLOAT_EQ(bg->color().a, 1.0f) << "only an open window follows it";

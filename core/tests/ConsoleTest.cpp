@@ -9,7 +9,8 @@
 #include "core/GameDebug.h"
 #include "core/GameZirvel.h"
 #include "core/tests/ConsoleRecorder.h"
-#include "engine/scene/Scene.h"
+#include "scene/LevelManager.h"
+#include "testkit/ContentBuilder.h"
 #include "testkit/GameHarness.h"
 
 using zirvel::Console;
@@ -104,9 +105,10 @@ protected:
         return std::find(ui.lines.begin(), ui.lines.end(), text) != ui.lines.end();
     }
 
-    testkit::GameHarness h;
+    // The front end outlives the harness: the root's teardown still writes to the console.
     coretest::ConsoleRecorder ui;
     Lines ran;
+    testkit::GameHarness h;
 };
 
 struct TokenCase {
@@ -250,47 +252,42 @@ TEST_F(ConsoleCommands, WaitArguments) {
     EXPECT_EQ(ran, Lines{"a"});
 }
 
-TEST_F(ConsoleCommands, WaitLoadHoldsLinesUntilTheLevelSceneIsLoaded) {
+TEST_F(ConsoleCommands, WaitLoadHoldsLinesUntilTheLevelHasLoaded) {
     Recording("after");
     Console::ExecuteCommand("waitload now");
     EXPECT_TRUE(Printed("Usage: waitload\nWait for level load\n"));
-    Console::ExecuteCommand("waitload");
+    Console::ExecuteCommand("waitload");  // no root, no level manager
     EXPECT_TRUE(Printed("waitload: not loading level; ignoring\n"));
     EXPECT_FALSE(Console::pendingCommandsWaitForLoad());
 
-    // A level load as the engine runs it: the scene arrives at the end of a frame.
-    bool loading = true;
-    Console::isLoadingLevel = [&loading] { return loading; };
-    engine::SceneManager::SetSceneLoader(
-        [](std::string_view name) { return std::optional<engine::SceneAssetLocation>({"Assets/" + std::string(name), std::string(name)}); },
-        [](const engine::SceneAssetLocation&, engine::Scene) {});
+    testkit::ContentBuilder content;
+    content.Lua("Assets/Lua/main/main.lua", "function Main() end");
+    content.Json("Assets/Game/Scenes/town.scene", {{"roots", nlohmann::json::array({{{"name", "TownRoot"}}})}});
+    ASSERT_TRUE(content.BuildInto(h.packagedPath())) << content.error();
+    zirvel::LevelManager* levels = zirvel::GameZirvel::game()->levelManager.get();
+    ASSERT_NE(levels, nullptr);
+    ui.lines.clear();
+    Console::ExecuteCommand("waitload");  // the root's level manager, no level loading
+    EXPECT_EQ(ui.lines, (Lines{">waitload", "waitload: not loading level; ignoring\n"}));
+
+    ASSERT_TRUE(levels->LoadLevel("town"));
     Console::EnqueueCommand("waitload");
     Console::EnqueueCommand("after");
     Console::ConsoleUpdate();
     EXPECT_TRUE(Console::pendingCommandsWaitForLoad());
-    h.Step();
-    Console::ConsoleUpdate();
     EXPECT_TRUE(ran.empty());
-
-    ASSERT_NE(engine::SceneManager::LoadSceneAsync("Level1", engine::LoadSceneMode::Additive), nullptr);
-    h.Step();
-    Console::ConsoleUpdate();
-    EXPECT_TRUE(ran.empty()) << "an additive scene is not the level";
-    ASSERT_NE(engine::SceneManager::LoadSceneAsync("Level1"), nullptr);
-    h.Step();
-    Console::ConsoleUpdate();
+    int frames = 0;
+    bool loaded = false;
+    while (!loaded && frames++ < 100) {
+        h.Step();
+        loaded = levels->IsCurrentLevelLoaded();
+        Console::ConsoleUpdate();
+        EXPECT_EQ(ran.empty(), !loaded) << "frame " << frames;
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_GT(frames, 1) << "the level took frames to load";
     EXPECT_EQ(ran, Lines{"after"});
     EXPECT_FALSE(Console::pendingCommandsWaitForLoad());
-
-    // A level load that ends without a scene (it failed) releases the queue too.
-    Console::EnqueueCommand("waitload");
-    Console::EnqueueCommand("after");
-    Console::ConsoleUpdate();
-    Console::ConsoleUpdate();
-    EXPECT_EQ(ran.size(), 1u);
-    loading = false;
-    Console::ConsoleUpdate();
-    EXPECT_EQ(ran.size(), 2u);
 }
 
 TEST_F(ConsoleCommands, ExecInsertsTheFileBeforeThePendingLines) {
