@@ -15,6 +15,7 @@
 #include "engine/base/Time.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/gui/GObject.h"
 
 namespace zirvel {
 
@@ -171,6 +172,8 @@ int Host::Run() {
         if (engine::Application::quitRequested()) break;
     }
     engine::Engine::Shutdown();
+    // UI objects live outside the scenes; the scripts may have left some undisposed.
+    engine::gui::GObject::DisposeAll();
     // The bundles still loaded and the assets they left behind go with the application.
     engine::AssetBundle::UnloadAllAssetBundles(true);
     engine::AssetStore::DestroyAll();

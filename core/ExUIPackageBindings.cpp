@@ -1,5 +1,6 @@
 #include "core/ExUIPackageBindings.h"
 
+#include "core/ExLoader.h"
 #include "core/ExUIPackage.h"
 #include "engine/lua/Class.h"
 #include "engine/ui/gui/GuiBindings.h"
@@ -32,6 +33,9 @@ void BindExUIPackage(engine::lua::State& s) {
         .Static("RemovePackage", [](const std::string& fileName) { ExUIPackage::RemovePackage(fileName); })
         .Static("RemoveAllPackages", [] { ExUIPackage::RemoveAllPackages(); })
         .Raw("UIPackagers", PushRegistry);
+    // The game's loader stands in for every framework loader once the start installs it; scripts
+    // see it with the loader's members (objects are pushed as their exact class).
+    engine::lua::Class<ExLoader>(s, "Zirvel.ExLoader").Base<engine::gui::GLoader>();
 }
 
 }  // namespace zirvel

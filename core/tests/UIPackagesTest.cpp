@@ -225,15 +225,19 @@ TEST_F(UIPackagesTest, ScriptsAddCreateAndRemovePackages) {
         local main = UIPackage.CreateObject("bag", "Main")
         names = {}
         for i = 0, main.numChildren - 1 do names[#names + 1] = main:GetChildAt(i).name end
+        -- The installed game loader keeps the framework loader's members.
+        main:GetChild("icon").url = "ui://bag00001c1"
+        iconUrl = main:GetChild("icon").url
         local reg = Zirvel.ExUIPackage.UIPackagers()
         count = reg.bag.retainCount
         main:Dispose()
         Zirvel.ExUIPackage.RemovePackage("bag")
         left = next(Zirvel.ExUIPackage.UIPackagers()) == nil
     )");
-    root->luaManager->DoString("function Probe() return table.concat(names, ','), count, left end");
+    root->luaManager->DoString("function Probe() return table.concat(names, ','), count, left, iconUrl end");
     auto r = root->luaManager->CallFunction("Probe", {});
-    ASSERT_TRUE(r && r->size() == 3);
+    ASSERT_TRUE(r && r->size() == 4);
+    EXPECT_EQ((*r)[3].AsString(), "ui://bag00001c1");
     EXPECT_EQ((*r)[0].AsString(), "icon,t");
     EXPECT_EQ((*r)[1].AsNumber(), 1.0);
     EXPECT_TRUE((*r)[2].AsBool());

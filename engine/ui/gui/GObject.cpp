@@ -189,6 +189,8 @@ void DisposeAllObjects() {
 }
 }  // namespace detail
 
+void GObject::DisposeAll() { detail::DisposeAllObjects(); }
+
 }  // namespace engine::gui
 
 namespace engine::gui {

@@ -8,6 +8,9 @@ say("main.lua loaded from the \"main\" script bundle")
 
 function Main()
   say("Main called")
-  ui.Start()
-  tour.Start(facade.Run)
+  -- The tour runs over several frames; the UI package and the facade come after it.
+  tour.Start(function()
+    ui.Start()
+    facade.Run()
+  end)
 end
