@@ -6,6 +6,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/lua/Class.h"
 #include "engine/platform/WebView.h"
+#include "engine/ui/gui/GTweenBindings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "resources/AsyncHttpDownload.h"
@@ -68,7 +69,7 @@ void BindCallbacks(engine::lua::State& s) {
         .Method("Call", [](const LuaDelegate& d) { d.Invoke(); });
     BindCallback<engine::gui::EventCallback0>(s, "GuiKit.EventCallback0");
     BindCallback<engine::gui::EventCallback1, engine::Object*>(s, "GuiKit.EventCallback1");
-    BindCallback<engine::gui::GTweenCallback1, engine::Object*>(s, "GuiKit.GTweenCallback1");
+    BindCallback<engine::gui::GTweenCallback1, engine::gui::GTweener*>(s, "GuiKit.GTweenCallback1");
     BindCallback<engine::gui::TimerCallback, engine::lua::Value>(s, "GuiKit.TimerCallback");
 }
 

@@ -16,6 +16,7 @@
 #include "engine/lua/State.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
+#include "testkit/LogCapture.h"
 #include "testkit/LoopbackServer.h"
 #include "core/NetworkManager.h"
 #include "resources/AssetBundleManager.h"
@@ -103,6 +104,64 @@ TEST_F(CoreUtilTest, CallbackReleaseIsQueuedForUiEventsAndImmediateForTweensAndT
     }
     // A nil callback is nothing.
     lua().DoString("Zirvel.CoreUtil.ClearLuaCallback(nil) Zirvel.CoreUtil.ClearLuaDelegate(nil)");
+}
+
+TEST_F(CoreUtilTest, TweenersRunATweenCallbackListWithThemselves) {
+    ASSERT_TRUE(Boot());
+    harness.Step(1);
+    // Each kind on its own short tween: both functions of the list hear the tween itself.
+    lua().DoString(R"(
+      heard = {}
+      for _, kind in ipairs({ "OnStart", "OnUpdate", "OnComplete" }) do
+        local cb = GuiKit.GTweenCallback1.New()
+        heard[kind] = { first = 0, second = 0 }
+        cb:Add(function(t) if t.duration == 0.25 then heard[kind].first = heard[kind].first + 1 end end)
+        cb:Add(function(t) if t.duration == 0.25 then heard[kind].second = heard[kind].second + 1 end end)
+        local tw = GuiKit.GTween.To(0, 1, 0.25)
+        tw[kind](tw, cb)
+      end
+    )");
+    harness.Step(10);
+    for (const char* kind : {"OnStart", "OnUpdate", "OnComplete"}) {
+        SCOPED_TRACE(kind);
+        const std::string at = std::string("heard.") + kind;
+        const double first = lua().DoString("return " + at + ".first").front().AsNumber();
+        EXPECT_GE(first, 1.0);
+        EXPECT_EQ(lua().DoString("return " + at + ".second").front().AsNumber(), first);
+    }
+    EXPECT_EQ(lua().DoString("return heard.OnStart.first").front().AsNumber(), 1.0);
+    EXPECT_EQ(lua().DoString("return heard.OnComplete.first").front().AsNumber(), 1.0);
+}
+
+TEST_F(CoreUtilTest, ClearLuaCallbackStopsARunningTweensScriptFunctionsAtOnce) {
+    ASSERT_TRUE(Boot());
+    harness.Step(1);
+    testkit::LogCapture log;
+    lua().DoString(R"(
+      a, b = 0, 0
+      cb = GuiKit.GTweenCallback1.New()
+      cb:Add(Watch(function(t) a = a + 1 last = t.value.x end))
+      cb:Add(Watch(function(t) b = b + 1 end))
+      tw = GuiKit.GTween.To(0, 10, 100):OnUpdate(cb)
+    )");
+    harness.Step(3);
+    const double before = lua().DoString("return a").front().AsNumber();
+    EXPECT_GE(before, 1.0);
+    EXPECT_EQ(lua().DoString("return b").front().AsNumber(), before);
+    EXPECT_GT(lua().DoString("return last").front().AsNumber(), 0.0);
+    EXPECT_EQ(Alive(), 2);
+
+    lua().DoString("Zirvel.CoreUtil.ClearLuaCallback(cb)");
+    EXPECT_EQ(Alive(), 0);
+    const double valueAtClear = lua().DoString("return tw.value.x").front().AsNumber();
+    harness.Step(3);
+    // The tween goes on; its released functions are not called and nothing complains.
+    EXPECT_GT(lua().DoString("return tw.value.x").front().AsNumber(), valueAtClear);
+    EXPECT_EQ(lua().DoString("return a").front().AsNumber(), before);
+    EXPECT_EQ(lua().DoString("return b").front().AsNumber(), before);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0u) << log.Dump();
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0u) << log.Dump();
 }
 
 TEST_F(CoreUtilTest, ClearLuaDelegateQueuesTheFunctionAndItsSelfTable) {
