@@ -6,6 +6,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/lua/Class.h"
 #include "engine/platform/WebView.h"
+#include "engine/ui/canvas/EventSystem.h"
 #include "engine/ui/gui/GTweenBindings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -47,6 +48,14 @@ void BindEngineClasses(engine::lua::State& s) {
     Class<engine::Sprite>(s, "Sprite")
         .Base<engine::Object>()
         .Property("texture", [](const engine::Sprite& sp) { return sp.texture(); });
+    Class<engine::ui::EventSystem>(s, "EventSystem")
+        .Base<engine::Behaviour>()
+        .Property("currentSelectedGameObject", &engine::ui::EventSystem::currentSelectedGameObject)
+        .Method("SetSelectedGameObject", [](engine::ui::EventSystem& e, engine::GameObject* go) { e.SetSelectedGameObject(go); })
+        .Property("pixelDragThreshold", &engine::ui::EventSystem::pixelDragThreshold,
+                  &engine::ui::EventSystem::set_pixelDragThreshold)
+        .Method("IsPointerOverGameObject", [](const engine::ui::EventSystem& e) { return e.IsPointerOverGameObject(); })
+        .Method("IsPointerOverGameObject", [](const engine::ui::EventSystem& e, int id) { return e.IsPointerOverGameObject(id); });
     Class<AsyncHttpDownload>(s, "Zirvel.AsyncHttpDownload").Base<engine::Behaviour>();
 }
 
@@ -90,6 +99,7 @@ void BindFacade(engine::lua::State& s) {
         .Static("DoLuaString", &CoreUtil::DoLuaString)
         .Static("GetStringArray", &CoreUtil::GetStringArray)
         .Static("FreeMemory", &CoreUtil::FreeMemory)
+        .Static("GetUIEventSystem", &CoreUtil::GetUIEventSystem)
         // assets and object templates
         .Static("LoadAsset", &CoreUtil::LoadAsset)
         .Static("UnloadAsset", &CoreUtil::UnloadAsset)

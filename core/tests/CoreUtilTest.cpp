@@ -16,6 +16,8 @@
 #include "engine/lua/State.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/canvas/EventSystem.h"
 #include "testkit/LogCapture.h"
 #include "testkit/LoopbackServer.h"
 #include "core/NetworkManager.h"
@@ -246,6 +248,7 @@ TEST_F(CoreUtilTest, LoadAssetWithoutARootCallsBackWithNothingAtOnce) {
     EXPECT_TRUE(state.DoString("return got == nil").front().AsBool());
     EXPECT_EQ(state.DoString("return Zirvel.CoreUtil.LoadDataAsset('db/items.json')").front().AsString(), "");
     EXPECT_FALSE(state.DoString("return Zirvel.CoreUtil.IsEditor()").front().AsBool());
+    EXPECT_TRUE(state.DoString("return Zirvel.CoreUtil.GetUIEventSystem() == nil").front().AsBool());
     // Operations that need the root do nothing.
     state.DoString("Zirvel.CoreUtil.UnloadAsset('x') Zirvel.CoreUtil.DoLuaString('y = 1') Zirvel.CoreUtil.FreeMemory() "
                    "Zirvel.CoreUtil.StartUncompress('a', 'b', 'c', nil)");
@@ -423,6 +426,22 @@ TEST_F(CoreUtilTest, GameFlowReachesTheRoot) {
     EXPECT_EQ(lua().GetGlobal<int>("chunk"), 7);
     harness.Step(2);
     EXPECT_EQ(lua().GetGlobal<int>("chunk"), 0);
+}
+
+TEST_F(CoreUtilTest, GetUIEventSystemIsTheRootsEventSystem) {
+    GameZirvel* root = Boot();
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(lua().DoString("return Zirvel.CoreUtil.GetUIEventSystem() == nil").front().AsBool());
+    engine::GameObject* ui = engine::GameObject::Create("UI");
+    ui->transform()->SetParent(root->transform(), false);
+    engine::GameObject* holder = engine::GameObject::Create("EventSystem");
+    holder->transform()->SetParent(ui->transform(), false);
+    auto* system = holder->AddComponent<engine::ui::EventSystem>();
+    system->set_pixelDragThreshold(17);
+    lua().DoString("es = Zirvel.CoreUtil.GetUIEventSystem()");
+    EXPECT_EQ(lua().DoString("return es:GetInstanceID()").front().AsNumber(), system->GetInstanceID());
+    EXPECT_EQ(lua().DoString("return es.pixelDragThreshold").front().AsNumber(), 17.0);
+    EXPECT_FALSE(lua().DoString("return es:IsPointerOverGameObject()").front().AsBool());
 }
 
 TEST_F(CoreUtilTest, HotUpdateOperationsForwardToTheResourceManager) {
