@@ -1,6 +1,7 @@
 #include "core/CoreUtilBindings.h"
 
 #include "core/CoreUtil.h"
+#include "core/GameDebug.h"
 #include "core/GameSettings.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
@@ -144,9 +145,14 @@ void BindFacade(engine::lua::State& s) {
         .Static("ClearLuaCallback", [](std::shared_ptr<TimerCallback> c) { CoreUtil::ClearLuaCallback(c.get()); });
 }
 
-// The game's settings, read-only: scripts take their server addresses from them.
+// The game's settings, read-only: scripts take their server addresses from them. The bundle
+// key stays out of their reach (script text can be printed, sent or hot-updated).
 void BindSettings(engine::lua::State& s) {
-    Class<GameSettings>(s, "Zirvel.GameSettings").Static("GetString", [](const std::string& key) {
+    Class<GameSettings>(s, "Zirvel.GameSettings").Static("GetString", [](const std::string& key) -> std::optional<std::string> {
+        if (key == "ASSETBUNDLE_KEY") {
+            GameDebug::LogWarning("GameSettings.GetString: ASSETBUNDLE_KEY is not readable by scripts");
+            return std::string();
+        }
         return GameSettings::Current().GetString(key);
     });
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/CoreUtil.h"
+#include "core/GameSettings.h"
 #include "core/LuaCaller.h"
 #include "core/LuaManager.h"
 #include "core/tests/BootFixture.h"
@@ -442,6 +443,21 @@ TEST_F(CoreUtilTest, GetUIEventSystemIsTheRootsEventSystem) {
     EXPECT_EQ(lua().DoString("return es:GetInstanceID()").front().AsNumber(), system->GetInstanceID());
     EXPECT_EQ(lua().DoString("return es.pixelDragThreshold").front().AsNumber(), 17.0);
     EXPECT_FALSE(lua().DoString("return es:IsPointerOverGameObject()").front().AsBool());
+}
+
+TEST_F(CoreUtilTest, ScriptsReadSettingsButNotTheBundleKey) {
+    ASSERT_TRUE(Boot());
+    zirvel::GameSettings& settings = zirvel::GameSettings::Current();
+    settings.SetOverride("ASSETBUNDLE_KEY", "k3y-0f-the-bundles");
+    settings.SetOverride("serverUrl", "http://127.0.0.1:9");
+    testkit::LogCapture log;
+    EXPECT_EQ(lua().DoString("return Zirvel.GameSettings.GetString('serverUrl')").front().AsString(),
+              "http://127.0.0.1:9");
+    EXPECT_TRUE(lua().DoString("return Zirvel.GameSettings.GetString('absent') == nil").front().AsBool());
+    EXPECT_EQ(lua().DoString("return Zirvel.GameSettings.GetString('ASSETBUNDLE_KEY')").front().AsString(), "");
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "ASSETBUNDLE_KEY"), 1u) << log.Dump();
+    EXPECT_EQ(log.Dump().find("k3y-0f-the-bundles"), std::string::npos) << log.Dump();
+    settings.ClearOverrides();
 }
 
 TEST_F(CoreUtilTest, HotUpdateOperationsForwardToTheResourceManager) {
