@@ -20,6 +20,9 @@ namespace engine {
 class GameObject;
 class Sprite;
 class WebView;
+namespace ui {
+class EventSystem;
+}
 }  // namespace engine
 
 namespace zirvel {
@@ -43,6 +46,8 @@ public:
     static void DoLuaString(const std::string& str);
     static std::vector<std::string> GetStringArray(int count);
     static void FreeMemory();
+    // The root's UI event system; null without a root or while it has none.
+    static engine::ui::EventSystem* GetUIEventSystem();
 
     // ---- assets and object templates (paths are asset keys) ----
     // callback(asset or nothing); without a root, callback(nothing) before this returns.

@@ -1,11 +1,14 @@
 #include "core/CoreUtilBindings.h"
 
 #include "core/CoreUtil.h"
+#include "core/GameDebug.h"
 #include "core/GameSettings.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
 #include "engine/lua/Class.h"
 #include "engine/platform/WebView.h"
+#include "engine/ui/canvas/EventSystem.h"
+#include "engine/ui/gui/GTweenBindings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "resources/AsyncHttpDownload.h"
@@ -46,6 +49,14 @@ void BindEngineClasses(engine::lua::State& s) {
     Class<engine::Sprite>(s, "Sprite")
         .Base<engine::Object>()
         .Property("texture", [](const engine::Sprite& sp) { return sp.texture(); });
+    Class<engine::ui::EventSystem>(s, "EventSystem")
+        .Base<engine::Behaviour>()
+        .Property("currentSelectedGameObject", &engine::ui::EventSystem::currentSelectedGameObject)
+        .Method("SetSelectedGameObject", [](engine::ui::EventSystem& e, engine::GameObject* go) { e.SetSelectedGameObject(go); })
+        .Property("pixelDragThreshold", &engine::ui::EventSystem::pixelDragThreshold,
+                  &engine::ui::EventSystem::set_pixelDragThreshold)
+        .Method("IsPointerOverGameObject", [](const engine::ui::EventSystem& e) { return e.IsPointerOverGameObject(); })
+        .Method("IsPointerOverGameObject", [](const engine::ui::EventSystem& e, int id) { return e.IsPointerOverGameObject(id); });
     Class<AsyncHttpDownload>(s, "Zirvel.AsyncHttpDownload").Base<engine::Behaviour>();
 }
 
@@ -68,7 +79,7 @@ void BindCallbacks(engine::lua::State& s) {
         .Method("Call", [](const LuaDelegate& d) { d.Invoke(); });
     BindCallback<engine::gui::EventCallback0>(s, "GuiKit.EventCallback0");
     BindCallback<engine::gui::EventCallback1, engine::Object*>(s, "GuiKit.EventCallback1");
-    BindCallback<engine::gui::GTweenCallback1, engine::Object*>(s, "GuiKit.GTweenCallback1");
+    BindCallback<engine::gui::GTweenCallback1, engine::gui::GTweener*>(s, "GuiKit.GTweenCallback1");
     BindCallback<engine::gui::TimerCallback, engine::lua::Value>(s, "GuiKit.TimerCallback");
 }
 
@@ -89,6 +100,7 @@ void BindFacade(engine::lua::State& s) {
         .Static("DoLuaString", &CoreUtil::DoLuaString)
         .Static("GetStringArray", &CoreUtil::GetStringArray)
         .Static("FreeMemory", &CoreUtil::FreeMemory)
+        .Static("GetUIEventSystem", &CoreUtil::GetUIEventSystem)
         // assets and object templates
         .Static("LoadAsset", &CoreUtil::LoadAsset)
         .Static("UnloadAsset", &CoreUtil::UnloadAsset)
@@ -133,9 +145,14 @@ void BindFacade(engine::lua::State& s) {
         .Static("ClearLuaCallback", [](std::shared_ptr<TimerCallback> c) { CoreUtil::ClearLuaCallback(c.get()); });
 }
 
-// The game's settings, read-only: scripts take their server addresses from them.
+// The game's settings, read-only: scripts take their server addresses from them. The bundle
+// key stays out of their reach (script text can be printed, sent or hot-updated).
 void BindSettings(engine::lua::State& s) {
-    Class<GameSettings>(s, "Zirvel.GameSettings").Static("GetString", [](const std::string& key) {
+    Class<GameSettings>(s, "Zirvel.GameSettings").Static("GetString", [](const std::string& key) -> std::optional<std::string> {
+        if (key == "ASSETBUNDLE_KEY") {
+            GameDebug::LogWarning("GameSettings.GetString: ASSETBUNDLE_KEY is not readable by scripts");
+            return std::string();
+        }
         return GameSettings::Current().GetString(key);
     });
 }

@@ -38,4 +38,9 @@ void CoreUtil::FreeMemory() {
     if (ResourceManager* res = Resources()) res->FreeMemory();
 }
 
+engine::ui::EventSystem* CoreUtil::GetUIEventSystem() {
+    GameZirvel* root = GameZirvel::game();
+    return root ? root->UIEventSystem() : nullptr;
+}
+
 }  // namespace zirvel

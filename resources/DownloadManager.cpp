@@ -75,8 +75,8 @@ engine::Routine DownloadManager::Transfer(std::shared_ptr<HttpDownLoad> download
     engine::Debug::Log("File successfully downloaded and saved to " + download->tempPath);
     if (!download->filePath.empty()) {
         const std::string& target = download->filePath;
+        // The move replaces an older file in one step: a failed move leaves that file as it was.
         bool moved = engine::FileUtil::EnsureDirectory(engine::FileUtil::GetDirectoryName(target)) &&
-                     (!engine::FileUtil::FileExists(target) || engine::FileUtil::DeleteFile(target)) &&
                      engine::FileUtil::Move(download->tempPath, target);
         if (!moved) {
             // A file that cannot be placed is not a success; the caller hears of it.

@@ -7,6 +7,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/base/Format.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/gui/GTween.h"
 #include "scene/LevelManager.h"
 #include "scene/SceneEventCenter.h"
 
@@ -24,6 +25,21 @@ void MapLoader2::set_CurrentCam(engine::Camera* cam) {
     if (engine::Camera* old = currentCam.get()) old->gameObject()->SetActive(false);
     currentCam = cam;
     if (cam) cam->gameObject()->SetActive(true);
+}
+
+engine::gui::GTweener* MapLoader2::PlayCameraShakeScreen(float amplitude, float duration) {
+    engine::Camera* cam = currentCam.get();
+    if (!cam) return nullptr;
+    if (engine::gui::GTweener* running = cameraShake.get()) running->Kill(true);
+    engine::Transform* camTr = cam->transform();
+    engine::gui::GTweener* shake =
+        engine::gui::GTween::Shake(camTr->localPosition(), amplitude, duration)
+            ->SetTarget(camTr)
+            ->OnUpdate([tr = engine::Ref<engine::Transform>(camTr)](engine::gui::GTweener* t) {
+                if (engine::Transform* alive = tr.get()) alive->set_localPosition(t->value().vec3());
+            });
+    cameraShake = shake;
+    return shake;
 }
 
 void MapLoader2::OnEnable() {

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/gui/GTweener.h"
 
 namespace zirvel {
 
@@ -44,6 +45,11 @@ public:
     engine::Camera* CurrentCam() const { return currentCam.get(); }
     void set_CurrentCam(engine::Camera* cam);
 
+    // Shakes the current camera's local position by up to `amplitude` for `duration` seconds and
+    // leaves it where it was; null without a current camera. A shake still running is first
+    // brought to its end, so that the new one starts from the camera's rest position.
+    engine::gui::GTweener* PlayCameraShakeScreen(float amplitude, float duration);
+
     bool IsPlayerInDoor() const { return indoor; }
     void OnPlayerIndoor(MapEventArea*) { indoor = true; }
     void OnPlayerOutdoor(MapEventArea*) { indoor = false; }
@@ -63,6 +69,7 @@ private:
     std::map<std::string, engine::Ref<engine::Transform>> roomDic;
     engine::Ref<engine::Transform> currentRoom;
     engine::Ref<engine::Camera> currentCam;
+    engine::gui::GTweenerRef cameraShake;
 };
 
 }  // namespace zirvel

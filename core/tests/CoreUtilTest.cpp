@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/CoreUtil.h"
+#include "core/GameSettings.h"
 #include "core/LuaCaller.h"
 #include "core/LuaManager.h"
 #include "core/tests/BootFixture.h"
@@ -16,6 +17,9 @@
 #include "engine/lua/State.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/canvas/EventSystem.h"
+#include "testkit/LogCapture.h"
 #include "testkit/LoopbackServer.h"
 #include "core/NetworkManager.h"
 #include "resources/AssetBundleManager.h"
@@ -105,6 +109,64 @@ TEST_F(CoreUtilTest, CallbackReleaseIsQueuedForUiEventsAndImmediateForTweensAndT
     lua().DoString("Zirvel.CoreUtil.ClearLuaCallback(nil) Zirvel.CoreUtil.ClearLuaDelegate(nil)");
 }
 
+TEST_F(CoreUtilTest, TweenersRunATweenCallbackListWithThemselves) {
+    ASSERT_TRUE(Boot());
+    harness.Step(1);
+    // Each kind on its own short tween: both functions of the list hear the tween itself.
+    lua().DoString(R"(
+      heard = {}
+      for _, kind in ipairs({ "OnStart", "OnUpdate", "OnComplete" }) do
+        local cb = GuiKit.GTweenCallback1.New()
+        heard[kind] = { first = 0, second = 0 }
+        cb:Add(function(t) if t.duration == 0.25 then heard[kind].first = heard[kind].first + 1 end end)
+        cb:Add(function(t) if t.duration == 0.25 then heard[kind].second = heard[kind].second + 1 end end)
+        local tw = GuiKit.GTween.To(0, 1, 0.25)
+        tw[kind](tw, cb)
+      end
+    )");
+    harness.Step(10);
+    for (const char* kind : {"OnStart", "OnUpdate", "OnComplete"}) {
+        SCOPED_TRACE(kind);
+        const std::string at = std::string("heard.") + kind;
+        const double first = lua().DoString("return " + at + ".first").front().AsNumber();
+        EXPECT_GE(first, 1.0);
+        EXPECT_EQ(lua().DoString("return " + at + ".second").front().AsNumber(), first);
+    }
+    EXPECT_EQ(lua().DoString("return heard.OnStart.first").front().AsNumber(), 1.0);
+    EXPECT_EQ(lua().DoString("return heard.OnComplete.first").front().AsNumber(), 1.0);
+}
+
+TEST_F(CoreUtilTest, ClearLuaCallbackStopsARunningTweensScriptFunctionsAtOnce) {
+    ASSERT_TRUE(Boot());
+    harness.Step(1);
+    testkit::LogCapture log;
+    lua().DoString(R"(
+      a, b = 0, 0
+      cb = GuiKit.GTweenCallback1.New()
+      cb:Add(Watch(function(t) a = a + 1 last = t.value.x end))
+      cb:Add(Watch(function(t) b = b + 1 end))
+      tw = GuiKit.GTween.To(0, 10, 100):OnUpdate(cb)
+    )");
+    harness.Step(3);
+    const double before = lua().DoString("return a").front().AsNumber();
+    EXPECT_GE(before, 1.0);
+    EXPECT_EQ(lua().DoString("return b").front().AsNumber(), before);
+    EXPECT_GT(lua().DoString("return last").front().AsNumber(), 0.0);
+    EXPECT_EQ(Alive(), 2);
+
+    lua().DoString("Zirvel.CoreUtil.ClearLuaCallback(cb)");
+    EXPECT_EQ(Alive(), 0);
+    const double valueAtClear = lua().DoString("return tw.value.x").front().AsNumber();
+    harness.Step(3);
+    // The tween goes on; its released functions are not called and nothing complains.
+    EXPECT_GT(lua().DoString("return tw.value.x").front().AsNumber(), valueAtClear);
+    EXPECT_EQ(lua().DoString("return a").front().AsNumber(), before);
+    EXPECT_EQ(lua().DoString("return b").front().AsNumber(), before);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << log.Dump();
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0u) << log.Dump();
+    EXPECT_EQ(log.Count(engine::LogType::Exception), 0u) << log.Dump();
+}
+
 TEST_F(CoreUtilTest, ClearLuaDelegateQueuesTheFunctionAndItsSelfTable) {
     ASSERT_TRUE(Boot());
     harness.Step(1);
@@ -187,6 +249,7 @@ TEST_F(CoreUtilTest, LoadAssetWithoutARootCallsBackWithNothingAtOnce) {
     EXPECT_TRUE(state.DoString("return got == nil").front().AsBool());
     EXPECT_EQ(state.DoString("return Zirvel.CoreUtil.LoadDataAsset('db/items.json')").front().AsString(), "");
     EXPECT_FALSE(state.DoString("return Zirvel.CoreUtil.IsEditor()").front().AsBool());
+    EXPECT_TRUE(state.DoString("return Zirvel.CoreUtil.GetUIEventSystem() == nil").front().AsBool());
     // Operations that need the root do nothing.
     state.DoString("Zirvel.CoreUtil.UnloadAsset('x') Zirvel.CoreUtil.DoLuaString('y = 1') Zirvel.CoreUtil.FreeMemory() "
                    "Zirvel.CoreUtil.StartUncompress('a', 'b', 'c', nil)");
@@ -364,6 +427,37 @@ TEST_F(CoreUtilTest, GameFlowReachesTheRoot) {
     EXPECT_EQ(lua().GetGlobal<int>("chunk"), 7);
     harness.Step(2);
     EXPECT_EQ(lua().GetGlobal<int>("chunk"), 0);
+}
+
+TEST_F(CoreUtilTest, GetUIEventSystemIsTheRootsEventSystem) {
+    GameZirvel* root = Boot();
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(lua().DoString("return Zirvel.CoreUtil.GetUIEventSystem() == nil").front().AsBool());
+    engine::GameObject* ui = engine::GameObject::Create("UI");
+    ui->transform()->SetParent(root->transform(), false);
+    engine::GameObject* holder = engine::GameObject::Create("EventSystem");
+    holder->transform()->SetParent(ui->transform(), false);
+    auto* system = holder->AddComponent<engine::ui::EventSystem>();
+    system->set_pixelDragThreshold(17);
+    lua().DoString("es = Zirvel.CoreUtil.GetUIEventSystem()");
+    EXPECT_EQ(lua().DoString("return es:GetInstanceID()").front().AsNumber(), system->GetInstanceID());
+    EXPECT_EQ(lua().DoString("return es.pixelDragThreshold").front().AsNumber(), 17.0);
+    EXPECT_FALSE(lua().DoString("return es:IsPointerOverGameObject()").front().AsBool());
+}
+
+TEST_F(CoreUtilTest, ScriptsReadSettingsButNotTheBundleKey) {
+    ASSERT_TRUE(Boot());
+    zirvel::GameSettings& settings = zirvel::GameSettings::Current();
+    settings.SetOverride("ASSETBUNDLE_KEY", "k3y-0f-the-bundles");
+    settings.SetOverride("serverUrl", "http://127.0.0.1:9");
+    testkit::LogCapture log;
+    EXPECT_EQ(lua().DoString("return Zirvel.GameSettings.GetString('serverUrl')").front().AsString(),
+              "http://127.0.0.1:9");
+    EXPECT_TRUE(lua().DoString("return Zirvel.GameSettings.GetString('absent') == nil").front().AsBool());
+    EXPECT_EQ(lua().DoString("return Zirvel.GameSettings.GetString('ASSETBUNDLE_KEY')").front().AsString(), "");
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "ASSETBUNDLE_KEY"), 1u) << log.Dump();
+    EXPECT_EQ(log.Dump().find("k3y-0f-the-bundles"), std::string::npos) << log.Dump();
+    settings.ClearOverrides();
 }
 
 TEST_F(CoreUtilTest, HotUpdateOperationsForwardToTheResourceManager) {

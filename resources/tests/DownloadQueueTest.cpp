@@ -122,6 +122,29 @@ TEST_F(DownloadQueueTest, AFileThatCannotBePlacedIsAFailure) {
     EXPECT_TRUE(h.log().Contains(engine::LogType::Error, "DownloadManager, can not move"));
 }
 
+TEST_F(DownloadQueueTest, AFailedMoveKeepsTheOlderFile) {
+    // The temporary file vanishes while the body still arrives, so the finished download has
+    // nothing to move.
+    testkit::LoopbackRoute slow;
+    slow.body = std::make_shared<std::string>(Pattern(50000));
+    slow.blockSize = 10000;
+    slow.pauseMs = 30;
+    server.Route("/f", slow);
+    WriteFile(Cache("kept.ab"), "the older bundle");
+    manager->DownloadFile(server.Url("/f"), "kept.ab", "kept.ab");
+    const std::string temp = manager->_downloadFiles.at(0)->tempPath;
+    bool removed = false;
+    ASSERT_TRUE(RunUntil(h, [&] {
+        if (!removed && engine::FileUtil::FileExists(temp)) removed = engine::FileUtil::DeleteFile(temp);
+        return Idle();
+    }));
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(failed, std::vector<std::string>{"kept.ab"});
+    EXPECT_TRUE(succeeded.empty());
+    EXPECT_EQ(ReadFile(Cache("kept.ab")), "the older bundle");
+    EXPECT_TRUE(h.log().Contains(engine::LogType::Error, "DownloadManager, can not move"));
+}
+
 TEST_F(DownloadQueueTest, EmptyKeyLeavesTheFileInItsTemporaryPlace) {
     server.Body("/f", "payload");
     manager->DownloadFile(server.Url("/f"), "", "idx/new.dep");

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "actor/Actor.h"
 #include "core/GameZirvel.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/gui/GTweener.h"
 #include "scene/LevelManager.h"
 #include "scene/MapLoader2.h"
 #include "scene/SceneEventCenter.h"
@@ -116,6 +119,43 @@ TEST(MapLoader2Test, BattlePlacementStandsActorsOnNumberedPoints) {
     map->SetPlayerToBattlePos({}, {f1, f2});
     EXPECT_EQ(f1->transform()->parent()->name(), "enemyRoot_4");
     EXPECT_EQ(f2->transform()->parent()->name(), "enemyRoot_5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapLoader2Test, CameraShakeMovesTheCurrentCameraAroundItsRestAndLeavesItThere) {
+    testkit::GameHarness h;
+    auto* map = Child("map", nullptr)->AddComponent<MapLoader2>();
+    EXPECT_EQ(map->PlayCameraShakeScreen(0.5f, 0.3f), nullptr);
+
+    auto* cam = Child("cam", Child("rig", nullptr, {10, 0, 0}))->AddComponent<engine::Camera>();
+    const Vector3 rest{1, 2, 3};
+    cam->transform()->set_localPosition(rest);
+    map->set_CurrentCam(cam);
+    engine::gui::GTweenerRef first = map->PlayCameraShakeScreen(0.5f, 0.3f);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->target().object(), cam->transform());
+    bool moved = false;
+    for (int i = 0; i < 4; ++i) {
+        h.Step(1);
+        const Vector3 p = cam->transform()->localPosition();
+        moved = moved || p != rest;
+        EXPECT_LE(std::abs(p.x - rest.x), 0.5f + 1e-5f);
+        EXPECT_LE(std::abs(p.y - rest.y), 0.5f + 1e-5f);
+        EXPECT_EQ(p.z, rest.z);
+    }
+    EXPECT_TRUE(moved);
+    ASSERT_TRUE(first && first->running());
+
+    // A second shake while the first runs starts from the rest position, not from the offset.
+    engine::gui::GTweenerRef second = map->PlayCameraShakeScreen(0.5f, 0.3f);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(first && first->running());
+    EXPECT_EQ(second->startValue().vec3(), rest);
+    EXPECT_TRUE(h.StepUntil([&] { return !second || second->completed(); }, 60));
+    EXPECT_EQ(cam->transform()->localPosition(), rest);
 }
 
 }  // namespace

@@ -116,6 +116,29 @@ TEST_F(AudioManagerTest, VolumesSetTheMixerInDecibelsAndSaveTheFactor) {
     EXPECT_FLOAT_EQ(again->effectVolume, 1.5f);
 }
 
+TEST_F(AudioManagerTest, VolumesStillReachTheMixerAfterTheGameRestarts) {
+    zirvel::GameZirvel* root = zirvel::GameZirvel::game();
+    ASSERT_NE(root->resManager->FindLoadInfo(AudioManager::kMixerPath), nullptr);
+    root->Restart();
+    harness.Step(3);
+    ASSERT_EQ(AudioManager::Current(), audio);
+    // The restart released every bundle and load record; the service keeps its mixer alive,
+    // and the volumes and the bend still reach it.
+    EXPECT_EQ(root->resManager->FindLoadInfo(AudioManager::kMixerPath), nullptr);
+    audio->ChangeMusicVolume(50.0f);
+    audio->ChangeSoundAudioMixerPitchBend(2.0f);
+    ASSERT_TRUE(audio->audioMixer);
+    EXPECT_FLOAT_EQ(Param("AM_MusicVolume"), 20.0f * std::log(0.5f));
+    EXPECT_FLOAT_EQ(Param("AM_PitchBend"), 2.0f);
+    // The voice channel and a channel made after the restart play through that mixer's groups.
+    ASSERT_NE(audio->soundAudioSource->outputAudioMixerGroup(), nullptr);
+    EXPECT_EQ(audio->soundAudioSource->outputAudioMixerGroup()->audioMixer(), audio->audioMixer.get());
+    audio->PlayMusic("theme", true);
+    ASSERT_TRUE(audio->musicAudioSource);
+    ASSERT_NE(audio->musicAudioSource->outputAudioMixerGroup(), nullptr);
+    EXPECT_EQ(audio->musicAudioSource->outputAudioMixerGroup()->audioMixer(), audio->audioMixer.get());
+}
+
 TEST_F(AudioManagerTest, MusicFromABundlePlaysLoopsAndIsReleasedOnStop) {
     audio->ChangeMusicVolume(50.0f);
     audio->PlayMusic("theme", true);

@@ -11,6 +11,10 @@
 
 namespace engine::gui {
 
+// Its functions made from script functions push the tweener through GTweenBindings.h, which
+// the code that adds or invokes them includes.
+class GTweener;
+
 // A multicast callback of the UI framework: its functions run in the order they were added.
 // Each entry remembers the script delegate behind it, when it was made from a script function,
 // so that the script side can free those references before it drops the callback.
@@ -54,7 +58,7 @@ private:
 // callbacks (with the tween) and UI timer callbacks (with the timer's parameter).
 struct EventCallback0 : Callback<> {};
 struct EventCallback1 : Callback<Object*> {};
-struct GTweenCallback1 : Callback<Object*> {};
+struct GTweenCallback1 : Callback<GTweener*> {};
 struct TimerCallback : Callback<lua::Value> {};
 
 }  // namespace engine::gui

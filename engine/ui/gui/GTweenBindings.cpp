@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/lua/Class.h"
+#include "engine/ui/gui/Callbacks.h"
 #include "engine/ui/gui/GTween.h"
 
 namespace engine::gui {
@@ -23,6 +24,12 @@ auto Chain(GTweener* (GTweener::*setter)(A...)) {
         if (GTweener* t = h.get()) (t->*setter)(args...);
         return h;
     };
+}
+
+// A script-made callback object as the tweener's function: its list runs with the tweener.
+ScriptCallback ListOf(std::shared_ptr<GTweenCallback1> callback) {
+    if (!callback) return {};
+    return [callback = std::move(callback)](GTweener* t) { callback->Invoke(t); };
 }
 
 template <class R>
@@ -83,12 +90,24 @@ void BindGTween(lua::State& state) {
             if (GTweener* t = h.get()) t->OnUpdate(std::move(f));
             return h;
         })
+        .Method("OnUpdate", [](Handle& h, std::shared_ptr<GTweenCallback1> c) -> Handle {
+            if (GTweener* t = h.get()) t->OnUpdate(ListOf(std::move(c)));
+            return h;
+        })
         .Method("OnStart", [](Handle& h, ScriptCallback f) -> Handle {
             if (GTweener* t = h.get()) t->OnStart(std::move(f));
             return h;
         })
+        .Method("OnStart", [](Handle& h, std::shared_ptr<GTweenCallback1> c) -> Handle {
+            if (GTweener* t = h.get()) t->OnStart(ListOf(std::move(c)));
+            return h;
+        })
         .Method("OnComplete", [](Handle& h, ScriptCallback f) -> Handle {
             if (GTweener* t = h.get()) t->OnComplete(std::move(f));
+            return h;
+        })
+        .Method("OnComplete", [](Handle& h, std::shared_ptr<GTweenCallback1> c) -> Handle {
+            if (GTweener* t = h.get()) t->OnComplete(ListOf(std::move(c)));
             return h;
         })
         .Method("Seek", [](Handle& h, float time) {
