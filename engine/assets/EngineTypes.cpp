@@ -10,6 +10,8 @@
 #include "engine/assets/Texture.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -23,7 +25,11 @@ void RegisterSceneTypes(TypeRegistry& r) {
     r.Declare<Behaviour, Component>("Behaviour");
 }
 
-void RegisterRenderTypes(TypeRegistry& r) { r.Register<Camera>(); }
+void RegisterRenderTypes(TypeRegistry& r) {
+    r.Register<Camera>();
+    r.Register<Renderer>();
+    r.Register<ParticleSystem>();
+}
 
 void RegisterAssetTypes(TypeRegistry& r) {
     r.Declare<Asset, Object>("Asset");
