@@ -1,0 +1,233 @@
+#include "engine/ui/gui/Stage.h"
+
+#include <memory>
+
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Screen.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/gui/GComponent.h"
+
+namespace engine::gui {
+
+namespace detail {
+void DisposeAllObjects();
+}
+
+namespace {
+
+std::unique_ptr<Stage>& Instance() {
+    static std::unique_ptr<Stage> stage;
+    return stage;
+}
+
+Ref<Camera>& MainCamera() {
+    static Ref<Camera> camera;
+    return camera;
+}
+
+void EnsureWiring() {
+    static bool wired = false;
+    if (wired) return;
+    wired = true;
+    Engine::AddHook(
+        EnginePhase::Input,
+        [] {
+            Stage* s = Instance().get();
+            StageEngine* e = s ? s->engineComponent() : nullptr;
+            if (e && e->isActiveAndEnabled()) s->HandleInput();
+        },
+        0, HookLifetime::Permanent);
+    Engine::AddResetHandler([] {
+        detail::DisposeAllObjects();
+        Instance().reset();
+        MainCamera().reset();
+    });
+}
+
+enum Kind { kBegin, kMove, kEnd, kClick };
+
+}  // namespace
+
+Camera* StageCamera::main() { return MainCamera().get(); }
+
+void StageCamera::OnEnable() {
+    if (auto* cam = gameObject()->GetComponent<Camera>()) MainCamera() = cam;
+}
+
+Stage* Stage::inst() {
+    if (!Instance()) Instantiate();
+    return Instance().get();
+}
+
+bool Stage::isInstantiated() { return Instance() != nullptr; }
+
+void Stage::Instantiate() {
+    if (Instance()) return;
+    EnsureWiring();
+    Instance().reset(new Stage());
+}
+
+Stage::Stage() {
+    name = "Stage";
+    opaque = true;
+    GameObject* go = GameObject::Create("Stage");
+    GameObject::DontDestroyOnLoad(go);
+    go->AddComponent<StageEngine>();
+    m_gameObject = go;
+    GameObject* camGo = GameObject::Create("Stage Camera", go->transform());
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->set_orthographic(true);
+    cam->set_nearClipPlane(-30.0f);
+    cam->set_farClipPlane(30.0f);
+    cam->set_orthographicSize(static_cast<float>(Screen::height()) / 2.0f);
+    cam->set_depth(1.0f);
+    camGo->AddComponent<StageCamera>();
+    MainCamera() = cam;
+}
+
+Stage::~Stage() {
+    if (GameObject* go = m_gameObject.get()) Object::DestroyImmediate(go);
+}
+
+int Stage::stageWidth() const { return Screen::width(); }
+int Stage::stageHeight() const { return Screen::height(); }
+
+StageEngine* Stage::engineComponent() const {
+    GameObject* go = m_gameObject.get();
+    return go ? go->GetComponent<StageEngine>() : nullptr;
+}
+
+bool Stage::isTouchOnUI() const { return m_touchTarget && m_touchTarget != this; }
+
+Vector2 Stage::ScreenToStage(Vector2 screen) const {
+    return {screen.x, static_cast<float>(stageHeight()) - screen.y};
+}
+
+Vector2 Stage::StageToScreen(Vector2 stage) const {
+    return {stage.x, static_cast<float>(stageHeight()) - stage.y};
+}
+
+Stage::TouchInfo* Stage::FindTouch(int id) {
+    for (TouchInfo& t : m_touches) {
+        if (t.id == id) return &t;
+    }
+    return nullptr;
+}
+
+void Stage::OnNodeRemoved(const DisplayObject* node) {
+    if (m_touchTarget == node) m_touchTarget = nullptr;
+    for (TouchInfo& t : m_touches) {
+        if (t.beginTarget == node) t.beginTarget = nullptr;
+    }
+}
+
+void Stage::Bubble(DisplayObject* target, int kind, const InputEvent& input, DisplayObject* initiator) {
+    // From the owner of the node up through the parents; a node's owner is found on the node
+    // or its nearest ancestor that has one.
+    GObject* owner = nullptr;
+    for (DisplayObject* d = target; d && !owner; d = d->parent()) owner = d->gOwner;
+    std::vector<Ref<GObject>> chain;
+    for (GObject* o = owner; o; o = o->parent()) chain.emplace_back(o);
+    EventContext context;
+    context.initiator = initiator;
+    context.inputEvent = input;
+    for (const Ref<GObject>& ref : chain) {
+        GObject* o = ref.get();
+        if (!o) continue;
+        context.sender = o;
+        EventListener& l = kind == kBegin ? o->onTouchBegin : kind == kMove ? o->onTouchMove
+                                        : kind == kEnd  ? o->onTouchEnd
+                                                        : o->onClick;
+        l.Call(context);
+        if (context.stopped) break;
+    }
+}
+
+void Stage::TouchBegin(int touchId, Vector2 pos) {
+    m_touchPosition = pos;
+    DisplayObject* hit = HitTest(pos);
+    m_touchTarget = hit;
+    TouchInfo* t = FindTouch(touchId);
+    if (!t) {
+        m_touches.push_back({touchId, pos, nullptr, {}});
+        t = &m_touches.back();
+    }
+    t->position = pos;
+    t->beginTarget = hit;
+    GObject* owner = nullptr;
+    for (DisplayObject* d = hit; d && !owner; d = d->parent()) owner = d->gOwner;
+    t->beginOwner = owner;
+    const InputEvent input{pos.x, pos.y, touchId};
+    EventContext context;
+    context.initiator = hit;
+    context.inputEvent = input;
+    onTouchBegin.Call(context);
+    if (hit && hit != this) Bubble(hit, kBegin, input, hit);
+}
+
+void Stage::TouchMove(int touchId, Vector2 pos) {
+    m_touchPosition = pos;
+    m_touchTarget = HitTest(pos);
+    TouchInfo* t = FindTouch(touchId);
+    if (t) t->position = pos;
+    const InputEvent input{pos.x, pos.y, touchId};
+    EventContext context;
+    context.initiator = m_touchTarget;
+    context.inputEvent = input;
+    onTouchMove.Call(context);
+    if (t && t->beginTarget && t->beginOwner) Bubble(t->beginTarget, kMove, input, m_touchTarget);
+}
+
+void Stage::TouchEnd(int touchId, Vector2 pos) {
+    m_touchPosition = pos;
+    DisplayObject* hit = HitTest(pos);
+    m_touchTarget = hit;
+    const InputEvent input{pos.x, pos.y, touchId};
+    EventContext context;
+    context.initiator = hit;
+    context.inputEvent = input;
+    onTouchEnd.Call(context);
+    TouchInfo* t = FindTouch(touchId);
+    if (!t) return;
+    DisplayObject* begin = t->beginOwner ? t->beginTarget : nullptr;
+    std::erase_if(m_touches, [touchId](const TouchInfo& i) { return i.id == touchId; });
+    if (!begin) return;
+    Bubble(begin, kEnd, input, hit);
+    // A click: the touch ends on the node it began on, or inside it.
+    if (hit && (hit == begin || (begin->isContainer() && static_cast<Container*>(begin)->IsAncestorOf(hit))))
+        Bubble(begin, kClick, input, hit);
+}
+
+void Stage::HandleInput() {
+    const auto& touches = Input::touches();
+    if (!touches.empty()) {
+        for (const Touch& t : touches) {
+            const Vector2 p = ScreenToStage(t.position);
+            switch (t.phase) {
+                case TouchPhase::Began: TouchBegin(t.fingerId, p); break;
+                case TouchPhase::Moved: TouchMove(t.fingerId, p); break;
+                case TouchPhase::Stationary: break;
+                case TouchPhase::Ended:
+                case TouchPhase::Canceled: TouchEnd(t.fingerId, p); break;
+            }
+        }
+        return;
+    }
+    if (!Input::mousePresent()) return;
+    const Vector3 m = Input::mousePosition();
+    const Vector2 p = ScreenToStage({m.x, m.y});
+    if (Input::GetMouseButtonDown(0)) {
+        m_mouseDown = true;
+        TouchBegin(0, p);
+    } else if (m_mouseDown && Input::GetMouseButtonUp(0)) {
+        m_mouseDown = false;
+        TouchEnd(0, p);
+    } else if (m_mouseDown && (p.x != m_touchPosition.x || p.y != m_touchPosition.y)) {
+        TouchMove(0, p);
+    }
+}
+
+}  // namespace engine::gui

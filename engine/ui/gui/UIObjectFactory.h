@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/ui/gui/GObject.h"
+
+namespace engine::gui {
+
+class GComponent;
+class GLoader;
+class UIPackage;
+
+// Makes the UI objects of package items: the plain kinds, the extension classes registered for
+// component items, and the loader class (the game installs a loader that loads through its
+// resource manager).
+class UIObjectFactory {
+public:
+    using ComponentCreator = std::function<GComponent*()>;
+    using LoaderCreator = std::function<GLoader*()>;
+
+    // Components made from the item at `url` (either address form) are made by `creator`.
+    // An address that names no item yet is kept as given and matched by package and name.
+    static void SetPackageItemExtension(std::string_view url, ComponentCreator creator);
+    template <class T>
+    static void SetPackageItemExtension(std::string_view url) {
+        SetPackageItemExtension(url, [] { return static_cast<GComponent*>(new T()); });
+    }
+    // Every loader is made by `creator` from now on.
+    static void SetLoaderExtension(LoaderCreator creator);
+    template <class T>
+    static void SetLoaderExtension() {
+        SetLoaderExtension([] { return static_cast<GLoader*>(new T()); });
+    }
+    static bool hasLoaderExtension();
+    // Forgets the extensions and the loader class.
+    static void Clear();
+
+    // An object of that kind (loaders through the loader class).
+    static GObject* NewObject(ObjectType type);
+    // The object of an item, constructed from its description; null for items that make none.
+    static GObject* NewObject(PackageItem* item);
+    // A child of a component description: made from its item ("src" or "url") or by "type",
+    // then given its own properties.
+    static GObject* NewObjectFromDescription(UIPackage& owner, const nlohmann::ordered_json& desc);
+};
+
+}  // namespace engine::gui
