@@ -6,6 +6,7 @@
 #include "core/GameDebug.h"
 #include "core/GameSettings.h"
 #include "core/GameZirvel.h"
+#include "engine/ui/gui/UIContentScaler.h"
 #include "engine/base/Debug.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
@@ -87,6 +88,7 @@ GameZirvel* GameHost::CreateRoot() {
     // The boot scene's root: its settings are in place before it wakes.
     engine::GameObject* go = engine::GameObject::Create("GameZirvel");
     go->SetActive(false);
+    go->AddComponent<engine::gui::UIContentScaler>();
     auto* root = go->AddComponent<GameZirvel>();
     if (auto level = settings.GetString("bootLevel"); level && !level->empty()) root->bootLevel = LevelInfo{*level};
     root->useSimpleMode = settings.GetBool("useSimpleMode", false);

@@ -1,48 +1,19 @@
 #include "core/FontTable.h"
 
-#include <algorithm>
-
-#include "engine/assets/AudioClip.h"
-#include "engine/scene/Engine.h"
-
 namespace zirvel {
 
-namespace {
+void FontTable::SetDefaultFontName(std::string name) { engine::gui::FontManager::SetDefaultFontName(std::move(name)); }
 
-struct FontState {
-    std::string defaultName;
-    std::vector<DynamicFont> fonts;
-};
-
-FontState& State() {
-    static FontState state;
-    static const bool registered = (engine::Engine::AddResetHandler([] { State() = FontState{}; }), true);
-    (void)registered;
-    return state;
-}
-
-}  // namespace
-
-void FontTable::SetDefaultFontName(std::string name) { State().defaultName = std::move(name); }
-
-const std::string& FontTable::defaultFontName() { return State().defaultName; }
+const std::string& FontTable::defaultFontName() { return engine::gui::FontManager::defaultFontName(); }
 
 void FontTable::RegisterFont(const std::string& name, engine::Font* font) {
-    auto& fonts = State().fonts;
-    auto it = std::find_if(fonts.begin(), fonts.end(), [&](const DynamicFont& f) { return f.name == name; });
-    if (it != fonts.end()) it->nativeFont = font;
-    else fonts.push_back(DynamicFont{name, engine::Ref<engine::Font>(font)});
+    engine::gui::FontManager::RegisterFont(name, font);
 }
 
-const DynamicFont* FontTable::GetFont(std::string_view name) {
-    for (const DynamicFont& f : State().fonts) {
-        if (f.name == name) return &f;
-    }
-    return nullptr;
-}
+const DynamicFont* FontTable::GetFont(std::string_view name) { return engine::gui::FontManager::GetFont(name); }
 
-const std::vector<DynamicFont>& FontTable::fonts() { return State().fonts; }
+const std::vector<DynamicFont>& FontTable::fonts() { return engine::gui::FontManager::fonts(); }
 
-void FontTable::Clear() { State().fonts.clear(); }
+void FontTable::Clear() { engine::gui::FontManager::Clear(); }
 
 }  // namespace zirvel

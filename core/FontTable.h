@@ -4,22 +4,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/Object.h"
-
-namespace engine {
-class Font;
-}
+#include "engine/ui/gui/FontManager.h"
 
 namespace zirvel {
 
 // A font the UI draws with: a loaded font asset under the name the UI asks for.
-struct DynamicFont {
-    std::string name;
-    engine::Ref<engine::Font> nativeFont;
-};
+using DynamicFont = engine::gui::DynamicFont;
 
-// The UI's font registry: fonts by registered name, and the name of the default font. The
-// resource manager fills it at game start; a restart clears it before the fonts load again.
+// The game's view of the UI framework's font registry (FontManager): fonts by registered name,
+// and the name of the default font. The resource manager fills it at game start; a restart
+// clears it before the fonts load again.
 class FontTable {
 public:
     static void SetDefaultFontName(std::string name);

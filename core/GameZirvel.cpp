@@ -2,6 +2,8 @@
 
 #include "core/Console.h"
 #include "core/EventManager.h"
+#include "core/ExLoader.h"
+#include "core/ExUIPackage.h"
 #include "core/GameDebug.h"
 #include "core/GameTypes.h"
 #include "core/LuaManager.h"
@@ -14,6 +16,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/gui/UIContentScaler.h"
+#include "engine/ui/gui/UIObjectFactory.h"
 #include "resources/DownloadManager.h"
 #include "resources/ResourceManager.h"
 #include "scene/LevelManager.h"
@@ -91,8 +95,8 @@ engine::Routine GameZirvel::InitGame() {
     // 0
     m_startTime = frameTime;
     m_stepTime = frameTime;
-    // The UI content scaler comes with the UI framework; the root cannot carry one yet.
-    GameDebug::LogErrorFormat("UIContentScaler not exist");
+    if (auto* scaler = GetComponent<engine::gui::UIContentScaler>()) scaler->set_enabled(!useSimpleMode);
+    else GameDebug::LogErrorFormat("UIContentScaler not exist");
     co_await engine::NextFrame();
 
     StepLine("1. ConfigVar initialized: {0}");
@@ -183,7 +187,7 @@ void GameZirvel::StopGameState(const std::string& state) {
 
 void GameZirvel::StartGame() {
     if (resManager) resManager->LoadFont();
-    // The UI framework's loader extension is set here once the UI framework exists.
+    engine::gui::UIObjectFactory::SetLoaderExtension<ExLoader>();
     StartGameState("GameInDeep");
     if (bootLevel && levelManager) levelManager->LoadLevel(bootLevel->name);
 }
@@ -193,7 +197,8 @@ void GameZirvel::Restart() { StartCoroutine(DelayRestart()); }
 engine::Routine GameZirvel::DelayRestart() {
     co_await engine::NextFrame();
     if (LoadingScene2* screen = LoadingScene2::GetInstance()) engine::Object::Destroy(screen);
-    // UI packages and the UI object factory are cleared here once the UI framework exists.
+    ExUIPackage::RemoveAllPackages();
+    engine::gui::UIObjectFactory::Clear();
     if (resManager) resManager->RemoveAll();
     if (LuaManager* lua = luaManager.get()) lua->Restart();
     StartGame();

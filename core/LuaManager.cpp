@@ -1,5 +1,6 @@
 #include "core/LuaManager.h"
 
+#include "core/ExUIPackageBindings.h"
 #include "core/GameDebug.h"
 #include "core/LuaConst.h"
 #include "engine/base/Debug.h"
@@ -7,6 +8,7 @@
 #include "engine/lua/LuaCoroutines.h"
 #include "engine/lua/NativeLibs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/gui/GTweenBindings.h"
 #include "resources/AssetBundleData.h"
 #include "resources/ResourceManager.h"
 
@@ -127,6 +129,8 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("hash", &AssetBundleShortData::hash)
         .Field("debugName", &AssetBundleShortData::debugName)
         .Field("size", &AssetBundleShortData::size);
+    BindExUIPackage(s);
+    engine::gui::BindGTween(s);
 }
 
 void LuaManager::InitStart() {

@@ -5,6 +5,7 @@
 #include "pack/BundlePlanner.h"
 #include "pack/ContentTree.h"
 #include "pack/IndexFile.h"
+#include "pack/UIPackageCheck.h"
 #include "resources/AssetBundleManager.h"
 
 #include <fcntl.h>
@@ -197,6 +198,9 @@ bool BuildContent(const std::string& tree, const std::string& outText, const Bui
         const auto& a = content.assets[i];
         if (!ImportAsset(a.file, a.displayPath, a.format, imported[i], error)) return false;
         refs[i] = imported[i].references;
+        if (a.format.kind == engine::BundleAssetKind::UIPackage &&
+            !CheckUIPackage(a.assetPath, a.displayPath, imported[i].data, refs[i], error))
+            return false;
     }
     std::vector<ImportedAsset> builtins(content.builtins.size());
     std::vector<std::vector<std::string>> builtinRefs(content.builtins.size());

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace engine::gui {
 
 // The standard easing curves. Values are stable: scripts pass them as numbers.
-enum class EaseType {
+enum class EaseType : uint8_t {
     Linear,
     SineIn,
     SineOut,

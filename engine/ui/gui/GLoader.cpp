@@ -15,8 +15,9 @@ GLoader::GLoader() : GObject(ObjectType::Loader, std::make_unique<Container>()) 
 
 void GLoader::set_url(const std::string& url) {
     if (url == m_url) return;
-    ClearContent();
+    // The new address is in place before the old content goes: FreeExternal sees it.
     m_url = url;
+    ClearContent();
     LoadContent();
 }
 

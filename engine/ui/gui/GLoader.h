@@ -34,7 +34,8 @@ protected:
     // The picture of an address that is not a package item. The default reads a texture from
     // the built-in resources.
     virtual void LoadExternal();
-    // The picture of the last successful external load is dropped.
+    // The picture of the last successful external load is dropped (when the address changes,
+    // url() already reads the new one).
     virtual void FreeExternal(NTexture* texture);
     void onExternalLoadSuccess(std::shared_ptr<NTexture> texture);
     void onExternalLoadFailed();

@@ -1,5 +1,7 @@
 #include "engine/ui/gui/GRichTextField.h"
 
+#include <algorithm>
+
 #include "engine/ui/gui/TextUtil.h"
 #include "engine/ui/gui/UBBParser.h"
 
@@ -67,6 +69,28 @@ int GRichTextField::glyphCount() const {
         else if (e.type == HtmlElementType::Image) ++n;
     }
     return n;
+}
+
+}  // namespace engine::gui
+
+namespace engine::gui {
+
+std::string GRichTextField::visibleText() const {
+    int left = visibleGlyphs();
+    if (left < 0) return parsedText();
+    std::string out;
+    for (const HtmlElement& e : m_elements) {
+        if (left <= 0) break;
+        if (e.type == HtmlElementType::Image) {
+            --left;
+        } else if (e.type == HtmlElementType::Text) {
+            const std::u32string chars = DecodeUtf8(e.text);
+            const size_t n = std::min(chars.size(), static_cast<size_t>(left));
+            out += EncodeUtf8(std::u32string_view(chars).substr(0, n));
+            left -= static_cast<int>(n);
+        }
+    }
+    return out;
 }
 
 }  // namespace engine::gui

@@ -35,6 +35,8 @@ public:
 
     const std::vector<HtmlElement>& htmlElements() const { return m_elements; }
     int glyphCount() const override;
+    // The text of the visible glyphs (pictures count as glyphs and add no text).
+    std::string visibleText() const override;
 
 private:
     void Parse();

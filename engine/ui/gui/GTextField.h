@@ -32,7 +32,7 @@ public:
     int visibleGlyphs() const { return m_visibleGlyphs; }
     void set_visibleGlyphs(int n) { m_visibleGlyphs = n < 0 ? -1 : n; }
     // The characters drawn now.
-    std::string visibleText() const;
+    virtual std::string visibleText() const;
 
     void Setup(const nlohmann::ordered_json& desc) override;
 

@@ -15,7 +15,6 @@ public:
     static GTweener* To(Vector3 start, Vector3 end, float duration);
     static GTweener* To(Vector4 start, Vector4 end, float duration);
     static GTweener* To(Color start, Color end, float duration);
-    static GTweener* ToDouble(double start, double end, float duration);
     // A tween without a value whose complete callback runs after `delay` seconds.
     static GTweener* DelayedCall(float delay);
     // The value jumps around `start` in x and y by up to `amplitude`, shrinking to nothing over

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -10,7 +11,7 @@
 namespace engine::gui {
 
 // Properties a tween writes into its target on each update (SetTarget with a property).
-enum class TweenPropType {
+enum class TweenPropType : uint8_t {
     None,
     X,
     Y,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <vector>
 
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
@@ -11,14 +12,14 @@
 
 namespace engine::gui {
 
-GTweener* GTweener::Create(Kind kind, const TweenValue& start, const TweenValue& end, float duration) {
+GTweener* GTweener::Create(Kind kind, int dims, const TweenValue& start, const TweenValue& end, float duration) {
     GTweener* t = TweenManager::CreateTween();
     t->m_state = State::Running;
     t->m_kind = kind;
+    t->m_dims = static_cast<uint8_t>(dims);
     t->m_duration = duration;
-    t->m_startValue = start;
-    t->m_endValue = end;
-    t->m_value = start;
+    for (int i = 0; i < 4; ++i) t->m_c[i] = Component{start[i], end[i], start[i], 0.0f};
+    t->Refresh();
     return t;
 }
 
@@ -27,7 +28,9 @@ void GTweener::Recycle() {
     ++m_serial;
     m_state = State::Ended;
     m_kind = Kind::Call;
-    m_started = m_paused = m_ranToEnd = m_yoyo = m_ignoreEngineTimeScale = false;
+    m_dims = 0;
+    m_callbacks = 0;
+    m_started = m_paused = m_ranToEnd = m_yoyo = m_ignoreEngineTimeScale = m_hasTarget = false;
     m_ease = EaseType::QuadOut;
     m_prop = TweenPropType::None;
     m_repeat = 0;
@@ -35,11 +38,14 @@ void GTweener::Recycle() {
     m_timeScale = 1.0f;
     m_normalizedTime = m_shakeAmplitude = 0.0f;
     m_elapsed = 0.0;
-    m_startValue = m_endValue = m_value = m_deltaValue = TweenValue();
-    m_target = TweenTargetRef();
-    m_userData.reset();
-    m_onUpdate = m_onStart = m_onComplete = nullptr;
-    m_onUpdate1 = m_onStart1 = m_onComplete1 = nullptr;
+    for (Component& c : m_c) c = Component{};
+    *m_extras = Extras();
+    Refresh();
+}
+
+void GTweener::Refresh() {
+    m_plain = m_started && m_callbacks == 0 && m_repeat == 0 && m_kind == Kind::Values &&
+              m_prop == TweenPropType::None && !m_paused && !m_hasTarget;
 }
 
 GTweener* GTweener::SetDelay(float seconds) {
@@ -53,13 +59,14 @@ GTweener* GTweener::SetDuration(float seconds) {
 }
 
 GTweener* GTweener::SetEase(EaseType ease) {
-    m_ease = ease;
+    m_ease = static_cast<int>(ease) < kEaseTypeCount ? ease : EaseType::Linear;
     return this;
 }
 
 GTweener* GTweener::SetRepeat(int times, bool yoyo) {
     m_repeat = times < 0 ? -1 : times;
     m_yoyo = yoyo;
+    Refresh();
     return this;
 }
 
@@ -74,43 +81,52 @@ GTweener* GTweener::SetIgnoreEngineTimeScale(bool ignore) {
 }
 
 GTweener* GTweener::SetTarget(TweenTargetRef target, TweenPropType prop) {
-    m_target = std::move(target);
+    m_hasTarget = !target.empty();
+    m_extras->target = std::move(target);
     m_prop = prop;
+    Refresh();
     return this;
 }
 
 GTweener* GTweener::SetUserData(std::any data) {
-    m_userData = std::move(data);
+    m_extras->userData = std::move(data);
     return this;
 }
 
 GTweener* GTweener::OnUpdate(Callback callback) {
-    m_onUpdate = std::move(callback);
+    m_extras->onUpdate = std::move(callback);
+    SetCallbackBit(kUpdate, m_extras->onUpdate || m_extras->onUpdate1);
     return this;
 }
 GTweener* GTweener::OnUpdate(Callback1 callback) {
-    m_onUpdate1 = std::move(callback);
+    m_extras->onUpdate1 = std::move(callback);
+    SetCallbackBit(kUpdate, m_extras->onUpdate || m_extras->onUpdate1);
     return this;
 }
 GTweener* GTweener::OnStart(Callback callback) {
-    m_onStart = std::move(callback);
+    m_extras->onStart = std::move(callback);
+    SetCallbackBit(kStart, m_extras->onStart || m_extras->onStart1);
     return this;
 }
 GTweener* GTweener::OnStart(Callback1 callback) {
-    m_onStart1 = std::move(callback);
+    m_extras->onStart1 = std::move(callback);
+    SetCallbackBit(kStart, m_extras->onStart || m_extras->onStart1);
     return this;
 }
 GTweener* GTweener::OnComplete(Callback callback) {
-    m_onComplete = std::move(callback);
+    m_extras->onComplete = std::move(callback);
+    SetCallbackBit(kComplete, m_extras->onComplete || m_extras->onComplete1);
     return this;
 }
 GTweener* GTweener::OnComplete(Callback1 callback) {
-    m_onComplete1 = std::move(callback);
+    m_extras->onComplete1 = std::move(callback);
+    SetCallbackBit(kComplete, m_extras->onComplete || m_extras->onComplete1);
     return this;
 }
 
 GTweener* GTweener::SetPaused(bool paused) {
     m_paused = paused;
+    Refresh();
     return this;
 }
 
@@ -128,24 +144,72 @@ void GTweener::Kill(bool complete) {
     }
     if (!m_started) {
         m_started = true;
-        Run(m_onStart, m_onStart1);
+        Refresh();
+        RunStart();
         if (m_state != State::Running) return;
     }
     m_state = State::Ended;
     Place(m_repeat < 0 ? 0 : m_repeat, 1.0);
     ApplyProp();
-    Run(m_onUpdate, m_onUpdate1);
-    Run(m_onComplete, m_onComplete1);
+    RunUpdate();
+    RunComplete();
 }
 
 void GTweener::ApplyProp() {
     if (m_prop == TweenPropType::None) return;
-    if (GTweenTarget* ui = m_target.ui()) ui->SetTweenProp(m_prop, m_value);
+    if (GTweenTarget* ui = m_extras->target.ui()) ui->SetTweenProp(m_prop, value());
 }
 
-void GTweener::Advance(float dt) {
-    m_elapsed += dt;
+// Spelled out per component: this runs for every tween in every frame.
+inline void GTweener::Lerp(float n) {
+    if (m_dims == 1) {
+        Component& c = m_c[0];
+        float v = c.start + (c.end - c.start) * n;
+        c.delta = v - c.value;
+        c.value = v;
+        return;
+    }
+    for (int i = 0; i < m_dims; ++i) {
+        Component& c = m_c[i];
+        float v = c.start + (c.end - c.start) * n;
+        c.delta = v - c.value;
+        c.value = v;
+    }
+}
+
+inline bool GTweener::Tick(float scaledDt, float unscaledDt) {
+    if (m_state != State::Running) return false;
+    if (m_plain) {
+        // Most frames of most tweens: started, inside a single cycle, nothing to check, call
+        // or write.
+        m_elapsed += (m_ignoreEngineTimeScale ? unscaledDt : scaledDt) * m_timeScale;
+        double t = m_elapsed - m_delay;
+        double duration = m_duration;
+        if (t >= 0.0 && t < duration) {
+            float n = EaseManager::Evaluate(m_ease, static_cast<float>(t / duration));
+            m_normalizedTime = n;
+            Lerp(n);
+            return true;
+        }
+    } else {
+        if (m_hasTarget && !m_extras->target.alive()) {
+            m_state = State::Killed;
+            return false;
+        }
+        if (m_paused) return true;
+        m_elapsed += (m_ignoreEngineTimeScale ? unscaledDt : scaledDt) * m_timeScale;
+    }
     Step();
+    return m_state == State::Running;
+}
+
+bool GTweener::TickAll(std::vector<GTweener*>& list, size_t count, float scaledDt, float unscaledDt) {
+    bool ended = false;
+    // By index and re-read: callbacks may add tweens and move the list.
+    for (size_t i = 0; i < count; ++i) {
+        if (!list[i]->Tick(scaledDt, unscaledDt)) ended = true;
+    }
+    return ended;
 }
 
 void GTweener::Step() {
@@ -156,59 +220,56 @@ void GTweener::Step() {
     }
     if (!m_started) {
         m_started = true;
-        Run(m_onStart, m_onStart1);
+        Refresh();
+        RunStart();
         if (m_state != State::Running) return;
     }
-    double duration = m_duration;
-    double total = m_repeat < 0 ? std::numeric_limits<double>::infinity() : duration * (m_repeat + 1.0);
-    // A zero-length tween with endless cycles would never end; it ends at once like any other.
-    bool ended = duration <= 0.0 || t >= total;
+    const double duration = m_duration;
+    bool ended;
+    if (duration <= 0.0) {
+        // A zero-length tween ends at once, endless cycles or not.
+        ended = true;
+    } else if (m_repeat == 0) {
+        ended = t >= duration;
+        if (!ended) Place(0, t / duration);
+    } else {
+        ended = m_repeat > 0 && t >= duration * (m_repeat + 1.0);
+        double cycles = std::floor(t / duration);
+        if (!ended) Place(static_cast<int64_t>(cycles), (t - cycles * duration) / duration);
+    }
     if (ended) {
         m_state = State::Ended;
         m_ranToEnd = true;
         Place(m_repeat < 0 ? 0 : m_repeat, 1.0);
-    } else {
-        double cycles = std::floor(t / duration);
-        Place(static_cast<int64_t>(cycles), (t - cycles * duration) / duration);
     }
     ApplyProp();
-    Run(m_onUpdate, m_onUpdate1);
-    if (ended && m_state == State::Ended) Run(m_onComplete, m_onComplete1);
+    RunUpdate();
+    if (ended && m_state == State::Ended) RunComplete();
 }
 
 void GTweener::Place(int64_t cycle, double pos) {
     bool reversed = m_yoyo && (cycle % 2) != 0;
     double linear = reversed ? 1.0 - pos : pos;
-    m_normalizedTime = EaseManager::Evaluate(m_ease, static_cast<float>(linear));
-    float n = m_normalizedTime;
-    TweenValue previous = m_value;
-    switch (m_kind) {
-    case Kind::Call: return;
-    case Kind::Shake: {
+    float n = EaseManager::Evaluate(m_ease, static_cast<float>(linear));
+    m_normalizedTime = n;
+    if (m_kind == Kind::Call) return;
+    if (m_kind == Kind::Shake) {
         // The offset shrinks as the shake runs out and is gone at the end.
-        bool atEnd = m_state != State::Running;
-        float radius = atEnd ? 0.0f : m_shakeAmplitude * (1.0f - n);
-        m_value = m_startValue;
-        if (radius > 0.0f) {
-            m_value.x += Random::Range(-radius, radius);
-            m_value.y += Random::Range(-radius, radius);
+        float radius = m_state == State::Running ? m_shakeAmplitude * (1.0f - n) : 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            Component& c = m_c[i];
+            float v = c.start;
+            if (i < 2 && radius > 0.0f) v += Random::Range(-radius, radius);
+            c.delta = v - c.value;
+            c.value = v;
         }
-        break;
+        return;
     }
-    case Kind::Double:
-        m_value.d = m_startValue.d + (m_endValue.d - m_startValue.d) * static_cast<double>(n);
-        m_value.x = static_cast<float>(m_value.d);
-        break;
-    default:
-        for (int i = 0; i < 4; ++i) m_value[i] = m_startValue[i] + (m_endValue[i] - m_startValue[i]) * n;
-        m_value.d = m_value.x;
-        break;
-    }
-    for (int i = 0; i < 4; ++i) m_deltaValue[i] = m_value[i] - previous[i];
-    m_deltaValue.d = m_value.d - previous.d;
+    Lerp(n);
 }
 
-void GTweener::Run(Callback& c0, Callback1& c1) {
+void GTweener::Run(uint8_t bit, Callback& c0, Callback1& c1) {
+    if (!(m_callbacks & bit)) return;
     // The function is moved out while it runs, so that it may replace its own slot without
     // destroying the running function; it goes back unless the slot got another function
     // meanwhile. A failing callback is reported and the tween goes on: the other tweens of the
@@ -235,6 +296,7 @@ void GTweener::Run(Callback& c0, Callback1& c1) {
         }
         if (!c1) c1 = std::move(f);
     }
+    SetCallbackBit(bit, c0 || c1);
 }
 
 }  // namespace engine::gui

@@ -3,6 +3,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/ui/gui/EaseType.h"
 #include "engine/ui/gui/GTweenTarget.h"
@@ -15,7 +16,7 @@ class TweenManager;
 // One running tween, made by GTween and owned by the tween manager's pool. Setters return the
 // tweener so that calls chain. A tweener goes back to the pool after the frame in which it
 // completed or was killed; hold a GTweenerRef to keep a handle beyond that.
-class GTweener {
+class alignas(64) GTweener {
 public:
     using Callback = std::function<void()>;
     using Callback1 = std::function<void(GTweener*)>;
@@ -43,10 +44,10 @@ public:
     // Binds the tween to `target` (killed with it) and, with a property, writes the value into
     // that property of a UI target at each update.
     GTweener* SetTarget(TweenTargetRef target, TweenPropType prop = TweenPropType::None);
-    const TweenTargetRef& target() const { return m_target; }
+    const TweenTargetRef& target() const { return m_extras->target; }
     TweenPropType propType() const { return m_prop; }
     GTweener* SetUserData(std::any data);
-    const std::any& userData() const { return m_userData; }
+    const std::any& userData() const { return m_extras->userData; }
 
     // Each callback kind holds one function of each form; setting one replaces the previous
     // function of that form. Both forms run, the one without argument first.
@@ -56,9 +57,10 @@ public:
     GTweener* OnStart(Callback1 callback);
     GTweener* OnComplete(Callback callback);
     GTweener* OnComplete(Callback1 callback);
-    const Callback1& onUpdate() const { return m_onUpdate1; }
-    const Callback1& onStart() const { return m_onStart1; }
-    const Callback1& onComplete() const { return m_onComplete1; }
+    // The functions of the argument form (scripts' functions are held in this form).
+    const Callback1& onUpdate() const { return m_extras->onUpdate1; }
+    const Callback1& onStart() const { return m_extras->onStart1; }
+    const Callback1& onComplete() const { return m_extras->onComplete1; }
 
     GTweener* SetPaused(bool paused);
     bool paused() const { return m_paused; }
@@ -70,11 +72,11 @@ public:
     // callback runs. Does nothing on a tween that already ended.
     void Kill(bool complete = false);
 
-    const TweenValue& startValue() const { return m_startValue; }
-    const TweenValue& endValue() const { return m_endValue; }
-    const TweenValue& value() const { return m_value; }
+    TweenValue startValue() const { return Gather(&Component::start); }
+    TweenValue endValue() const { return Gather(&Component::end); }
+    TweenValue value() const { return Gather(&Component::value); }
     // Change of the value since the previous update.
-    const TweenValue& deltaValue() const { return m_deltaValue; }
+    TweenValue deltaValue() const { return Gather(&Component::delta); }
     // Eased progress through the current cycle (0 at its start, 1 at its end).
     float normalizedTime() const { return m_normalizedTime; }
     // Seconds elapsed since the tween was made, delay included.
@@ -93,29 +95,66 @@ public:
 private:
     friend class TweenManager;
     friend class GTween;
-    enum class State { Running, Ended, Killed };
+    enum class State : uint8_t { Running, Ended, Killed };
     // What the values mean: nothing (delayed call), 1-4 floats, or a shake around startValue.
-    enum class Kind { Call, Float, Double, Vec2, Vec3, Vec4, Color, Shake };
+    enum class Kind : uint8_t { Call, Values, Shake };
+    enum CallbackBit : uint8_t { kStart = 1, kUpdate = 2, kComplete = 4 };
+
+    // What an update rarely needs, kept apart so that the per-frame state of many tweens stays
+    // close together in memory.
+    struct Extras {
+        TweenTargetRef target;
+        std::any userData;
+        Callback onUpdate, onStart, onComplete;
+        Callback1 onUpdate1, onStart1, onComplete1;
+    };
 
     GTweener() = default;
 
-    static GTweener* Create(Kind kind, const TweenValue& start, const TweenValue& end, float duration);
+    static GTweener* Create(Kind kind, int dims, const TweenValue& start, const TweenValue& end, float duration);
     void Recycle();
-    void Advance(float dt);
+    // One frame of the manager's update for the first `count` tweeners of `list`: the target
+    // check, then the time step. True when one of them no longer runs.
+    static bool TickAll(std::vector<GTweener*>& list, size_t count, float scaledDt, float unscaledDt);
+    bool Tick(float scaledDt, float unscaledDt);
+    void Lerp(float n);
     // Recomputes everything from the elapsed time and runs the callbacks that are due.
     void Step();
-    // Places the value at the end of cycle `cycle`, at linear progress `pos` in it.
+    // Places the value at linear progress `pos` in cycle `cycle`.
     void Place(int64_t cycle, double pos);
     void ApplyProp();
-    void Run(Callback& c0, Callback1& c1);
+    void RunStart() { Run(kStart, m_extras->onStart, m_extras->onStart1); }
+    void RunUpdate() { Run(kUpdate, m_extras->onUpdate, m_extras->onUpdate1); }
+    void RunComplete() { Run(kComplete, m_extras->onComplete, m_extras->onComplete1); }
+    void Run(uint8_t bit, Callback& c0, Callback1& c1);
+    void SetCallbackBit(uint8_t bit, bool set) {
+        m_callbacks = set ? (m_callbacks | bit) : (m_callbacks & ~bit);
+        Refresh();
+    }
+    // Recomputes m_plain after a change of what it depends on.
+    void Refresh();
 
+    // One component of the values, its four forms side by side: a float tween's update reads
+    // and writes a single cache line of its tweener.
+    struct Component {
+        float start, end, value, delta;
+    };
+    TweenValue Gather(float Component::*field) const {
+        return TweenValue{m_c[0].*field, m_c[1].*field, m_c[2].*field, m_c[3].*field};
+    }
+
+    // Per-frame state first.
     State m_state = State::Ended;
     Kind m_kind = Kind::Call;
+    uint8_t m_dims = 0;
+    uint8_t m_callbacks = 0;  // CallbackBit of each kind with a function of either form
     bool m_started = false;
     bool m_paused = false;
     bool m_ranToEnd = false;
     bool m_yoyo = false;
     bool m_ignoreEngineTimeScale = false;
+    bool m_hasTarget = false;
+    bool m_plain = false;  // an update needs no more than the time step and the values
     EaseType m_ease = EaseType::QuadOut;
     TweenPropType m_prop = TweenPropType::None;
     int m_repeat = 0;
@@ -123,14 +162,11 @@ private:
     float m_duration = 0.0f;
     float m_timeScale = 1.0f;
     float m_normalizedTime = 0.0f;
-    float m_shakeAmplitude = 0.0f;
     double m_elapsed = 0.0;
+    Component m_c[4] = {};
+    float m_shakeAmplitude = 0.0f;
     uint32_t m_serial = 0;
-    TweenValue m_startValue, m_endValue, m_value, m_deltaValue;
-    TweenTargetRef m_target;
-    std::any m_userData;
-    Callback m_onUpdate, m_onStart, m_onComplete;
-    Callback1 m_onUpdate1, m_onStart1, m_onComplete1;
+    Extras* m_extras = nullptr;  // owned by the manager's pool
 };
 
 // A tweener handle that reads null once its tweener went back to the pool.

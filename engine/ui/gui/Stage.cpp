@@ -72,7 +72,6 @@ void Stage::Instantiate() {
 
 Stage::Stage() {
     name = "Stage";
-    opaque = true;
     GameObject* go = GameObject::Create("Stage");
     GameObject::DontDestroyOnLoad(go);
     go->AddComponent<StageEngine>();
@@ -98,6 +97,11 @@ int Stage::stageHeight() const { return Screen::height(); }
 StageEngine* Stage::engineComponent() const {
     GameObject* go = m_gameObject.get();
     return go ? go->GetComponent<StageEngine>() : nullptr;
+}
+
+DisplayObject* Stage::HitTest(Vector2 local) {
+    DisplayObject* hit = Container::HitTest(local);
+    return hit ? hit : this;
 }
 
 bool Stage::isTouchOnUI() const { return m_touchTarget && m_touchTarget != this; }

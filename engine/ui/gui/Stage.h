@@ -72,6 +72,9 @@ public:
     void TouchMove(int touchId, Vector2 stagePos);
     void TouchEnd(int touchId, Vector2 stagePos);
 
+    // The stage itself catches every point its children do not.
+    DisplayObject* HitTest(Vector2 local) override;
+
     // Forgets a node that is going away (the touch target of a removed node).
     void OnNodeRemoved(const DisplayObject* node);
 

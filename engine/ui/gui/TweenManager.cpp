@@ -1,5 +1,7 @@
 #include "engine/ui/gui/TweenManager.h"
 
+#include <algorithm>
+
 #include "engine/base/Time.h"
 #include "engine/scene/Engine.h"
 
@@ -19,14 +21,18 @@ TweenManager& TweenManager::Instance() {
 
 GTweener* TweenManager::CreateTween() {
     TweenManager& m = Instance();
-    GTweener* t;
     if (m.m_free.empty()) {
-        m.m_all.emplace_back(new GTweener());
-        t = m.m_all.back().get();
-    } else {
-        t = m.m_free.back();
-        m.m_free.pop_back();
+        Block b{std::unique_ptr<GTweener[]>(new GTweener[kBlock]),
+                std::unique_ptr<GTweener::Extras[]>(new GTweener::Extras[kBlock])};
+        // Handed out from the front of the block first.
+        for (size_t i = kBlock; i-- > 0;) {
+            b.tweeners[i].m_extras = &b.extras[i];
+            m.m_free.push_back(&b.tweeners[i]);
+        }
+        m.m_blocks.push_back(std::move(b));
     }
+    GTweener* t = m.m_free.back();
+    m.m_free.pop_back();
     m.m_active.push_back(t);
     return t;
 }
@@ -67,23 +73,16 @@ void TweenManager::Update() {
     m.m_updating = true;
     float scaled = Time::deltaTime();
     float unscaled = Time::unscaledDeltaTime();
-    // Tweens added by callbacks from here on wait for the next frame.
-    for (size_t i = 0, n = m.m_active.size(); i < n; ++i) {
-        GTweener* t = m.m_active[i];
-        if (!t->running()) continue;
-        if (!t->target().empty() && !t->target().alive()) {
-            t->Kill(false);
-            continue;
-        }
-        if (t->paused()) continue;
-        t->Advance((t->ignoreEngineTimeScale() ? unscaled : scaled) * t->timeScale());
-    }
+    // Tweens added by callbacks from here on wait for the next frame. Recycling waits for a
+    // frame in which a tween was seen ending; one killed after its turn is seen next frame.
+    bool ended = GTweener::TickAll(m.m_active, m.m_active.size(), scaled, unscaled);
     m.m_updating = false;
-    m.Compact();
+    if (ended) m.Compact();
 }
 
 void TweenManager::Compact() {
     size_t kept = 0;
+    size_t firstFreed = m_free.size();
     for (GTweener* t : m_active) {
         if (t->running()) {
             m_active[kept++] = t;
@@ -93,6 +92,9 @@ void TweenManager::Compact() {
         }
     }
     m_active.resize(kept);
+    // Reversed so that the next tweens are handed out in the order these ran, which keeps a
+    // batch of tweens made together in memory order.
+    std::reverse(m_free.begin() + static_cast<std::ptrdiff_t>(firstFreed), m_free.end());
 }
 
 void TweenManager::Clean() {

@@ -34,7 +34,14 @@ private:
     static TweenManager& Instance();
     void Compact();
 
-    std::vector<std::unique_ptr<GTweener>> m_all;
+    // Tweeners live in blocks so that the per-frame state of many tweens is close together;
+    // their rarely used parts live in blocks of their own.
+    static constexpr size_t kBlock = 256;
+    struct Block {
+        std::unique_ptr<GTweener[]> tweeners;
+        std::unique_ptr<GTweener::Extras[]> extras;
+    };
+    std::vector<Block> m_blocks;
     std::vector<GTweener*> m_free;
     std::vector<GTweener*> m_active;
     bool m_updating = false;

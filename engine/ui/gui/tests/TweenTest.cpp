@@ -158,7 +158,6 @@ TEST_F(TweenTest, VectorAndColorTweensInterpolateEveryComponent) {
     GTweener* v4 = GTween::To(Vector4(1, 1, 1, 1), Vector4(3, 5, 7, 9), 1.0f)->SetEase(EaseType::Linear);
     GTweener* c = GTween::To(Color(0, 0, 0, 0), Color(1, 0.5f, 0.25f, 1), 1.0f)->SetEase(EaseType::Linear);
     GTweener* v2 = GTween::To(Vector2(2, 2), Vector2(0, 10), 1.0f)->SetEase(EaseType::Linear);
-    GTweener* d = GTween::ToDouble(1e9, 1e9 + 4.0, 1.0f)->SetEase(EaseType::Linear);
     h.Step(2);
     EXPECT_NEAR(v3->value().vec3().x, 2.0f, kEps);
     EXPECT_NEAR(v3->value().vec3().y, -4.0f, kEps);
@@ -168,7 +167,6 @@ TEST_F(TweenTest, VectorAndColorTweensInterpolateEveryComponent) {
     EXPECT_NEAR(c->value().color().g, 0.25f, kEps);
     EXPECT_NEAR(c->value().color().a, 0.5f, kEps);
     EXPECT_NEAR(v2->value().vec2().y, 6.0f, kEps);
-    EXPECT_NEAR(d->value().d, 1e9 + 2.0, 1e-6);
     EXPECT_FLOAT_EQ(v3->startValue().x, 0.0f);
     EXPECT_FLOAT_EQ(v3->endValue().z, 12.0f);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine::lua {
+class State;
+}
+
+namespace engine::gui {
+
+// The framework's classes as script globals: UIPackage, GObject, GComponent, GRoot, GLoader,
+// GTextField, GRichTextField, GTextInput, GGraph, GImage, Stage.
+void BindGui(engine::lua::State& state);
+
+}  // namespace engine::gui
