@@ -1,6 +1,7 @@
 #include "core/LuaManager.h"
 
 #include "core/ExUIPackageBindings.h"
+#include "core/UIPartsBindings.h"
 #include "core/GameDebug.h"
 #include "core/LuaConst.h"
 #include "engine/base/Debug.h"
@@ -131,6 +132,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("size", &AssetBundleShortData::size);
     BindExUIPackage(s);
     engine::gui::BindGTween(s);
+    BindUIParts(s);
 }
 
 void LuaManager::InitStart() {
