@@ -108,10 +108,17 @@ void Canvas::UpdateLayout() {
     rt->set_anchorMax(Vector2::zero);
     rt->set_pivot(Vector2(0.5f, 0.5f));
     rt->set_sizeDelta(Vector2(w, h) / m_scaleFactor);
+    // Set only what differs, so that an unchanged screen leaves the transforms untouched.
+    auto place = [t](Vector3 position, Quaternion rotation, float scale) {
+        Vector3 p = t->position();
+        if (p.x != position.x || p.y != position.y || p.z != position.z) t->set_position(position);
+        Quaternion q = t->rotation();
+        if (q.x != rotation.x || q.y != rotation.y || q.z != rotation.z || q.w != rotation.w) t->set_rotation(rotation);
+        Vector3 s = t->localScale();
+        if (s.x != scale || s.y != scale || s.z != scale) t->set_localScale(Vector3(scale, scale, scale));
+    };
     if (!cam) {
-        t->set_position(Vector3(w * 0.5f, h * 0.5f, 0.0f));
-        t->set_rotation(Quaternion::identity);
-        t->set_localScale(Vector3(m_scaleFactor, m_scaleFactor, m_scaleFactor));
+        place(Vector3(w * 0.5f, h * 0.5f, 0.0f), Quaternion::identity, m_scaleFactor);
         return;
     }
     const Transform* ct = cam->transform();
@@ -119,9 +126,7 @@ void Canvas::UpdateLayout() {
                               ? 2.0f * cam->orthographicSize() / h
                               : 2.0f * m_planeDistance * std::tan(cam->fieldOfView() * 3.14159265358979323846f / 360.0f) / h;
     float s = unitsPerPixel * m_scaleFactor;
-    t->set_position(ct->position() + ct->forward() * m_planeDistance);
-    t->set_rotation(ct->rotation());
-    t->set_localScale(Vector3(s, s, s));
+    place(ct->position() + ct->forward() * m_planeDistance, ct->rotation(), s);
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -98,12 +98,29 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
 
 void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) {
     results.clear();
+    // Canvases are ordered by keys of their own, graphics within one by drawing order, so the
+    // order is a plain lexicographic one.
+    struct Hit {
+        bool overlay;
+        float cameraDepth;
+        int sortingOrder;
+        float canvasDistance;
+        size_t canvasIndex;
+        RaycastResult result;
+    };
+    std::vector<Hit> hits;
     std::vector<Canvas*> canvases = Canvas::activeCanvases();
-    for (Canvas* canvas : canvases) {
+    for (size_t ci = 0; ci < canvases.size(); ++ci) {
+        Canvas* canvas = canvases[ci];
         if (!canvas->isRootCanvas()) continue;
         Camera* cam = canvas->eventCamera();
         if (canvas->renderMode() == RenderMode::WorldSpace && !cam) continue;
         Ray ray = RectTransformUtility::ScreenPointToRay(cam, screenPosition);
+        float canvasDistance = 0.0f;
+        Vector3 onCanvas;
+        if (cam && RectTransformUtility::ScreenPointToWorldPointInRectangle(canvas->rectTransform(), screenPosition, cam,
+                                                                            onCanvas))
+            canvasDistance = Vector3::Dot(onCanvas - ray.origin, ray.direction());
         std::vector<Graphic*> drawn = Graphic::GraphicsInDrawOrder(canvas);
         for (size_t i = 0; i < drawn.size(); ++i) {
             Graphic* g = drawn[i];
@@ -119,28 +136,24 @@ void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>&
             RectTransformUtility::ScreenPointToWorldPointInRectangle(g->rectTransform(), screenPosition, cam, world);
             r.worldPosition = world;
             if (cam) {
-                const Transform* gt = g->transform();
                 // Graphics seen from behind are not hit, as on screen they are culled.
-                if (Vector3::Dot(gt->forward(), ray.direction()) <= 0.0f) continue;
+                if (Vector3::Dot(g->transform()->forward(), ray.direction()) <= 0.0f) continue;
                 r.distance = Vector3::Dot(world - ray.origin, ray.direction());
                 if (r.distance < 0.0f) continue;
             }
-            results.push_back(r);
+            hits.push_back({cam == nullptr, cam ? cam->depth() : 0.0f, canvas->sortingOrder(), canvasDistance, ci, r});
         }
     }
-    std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        const Canvas* ca = a.canvas.get();
-        const Canvas* cb = b.canvas.get();
-        if (ca != cb) {
-            const Camera* camA = ca->eventCamera();
-            const Camera* camB = cb->eventCamera();
-            if (!camA != !camB) return !camA;  // overlay first
-            if (camA && camB && camA->depth() != camB->depth()) return camA->depth() > camB->depth();
-            if (ca->sortingOrder() != cb->sortingOrder()) return ca->sortingOrder() > cb->sortingOrder();
-            if (a.distance != b.distance) return a.distance < b.distance;
-        }
-        return a.depth > b.depth;
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.overlay != b.overlay) return a.overlay;
+        if (a.cameraDepth != b.cameraDepth) return a.cameraDepth > b.cameraDepth;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        if (a.canvasDistance != b.canvasDistance) return a.canvasDistance < b.canvasDistance;
+        if (a.canvasIndex != b.canvasIndex) return a.canvasIndex < b.canvasIndex;
+        return a.result.depth > b.result.depth;
     });
+    results.reserve(hits.size());
+    for (Hit& hit : hits) results.push_back(std::move(hit.result));
 }
 
 }  // namespace engine::ui

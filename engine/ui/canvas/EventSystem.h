@@ -33,7 +33,7 @@ public:
 
     // Every raycast-target graphic under the pointer's position, nearest first: overlay canvases
     // before camera and world ones, then a higher camera depth, a higher sorting order, a nearer
-    // hit, and within a canvas the graphic drawn last.
+    // canvas, the canvas enabled first, and within a canvas the graphic drawn last.
     void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) const;
     static void RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results);
 

@@ -88,11 +88,11 @@ void InputField::SetText(std::string text, bool notify) {
 void InputField::Insert(std::string_view s) {
     int room = m_characterLimit > 0 ? m_characterLimit - characterCount() : CountCharacters(s);
     if (room <= 0) return;
-    std::string piece(s);
-    if (CountCharacters(piece) > room) piece.resize(ByteOffset(piece, room));
+    std::string chunk(s);
+    if (CountCharacters(chunk) > room) chunk.resize(ByteOffset(chunk, room));
     std::string next = m_text;
-    next.insert(ByteOffset(next, m_caret), piece);
-    int caret = m_caret + CountCharacters(piece);
+    next.insert(ByteOffset(next, m_caret), chunk);
+    int caret = m_caret + CountCharacters(chunk);
     SetText(std::move(next), true);
     set_caretPosition(caret);
 }

@@ -40,15 +40,19 @@ void RectTransform::Relayout(F&& change) {
 }
 
 void RectTransform::set_anchorMin(Vector2 v) {
+    if (v.x == m_anchorMin.x && v.y == m_anchorMin.y) return;
     Relayout([&] { m_anchorMin = v; });
 }
 void RectTransform::set_anchorMax(Vector2 v) {
+    if (v.x == m_anchorMax.x && v.y == m_anchorMax.y) return;
     Relayout([&] { m_anchorMax = v; });
 }
 void RectTransform::set_pivot(Vector2 v) {
+    if (v.x == m_pivot.x && v.y == m_pivot.y) return;
     Relayout([&] { m_pivot = v; });
 }
 void RectTransform::set_sizeDelta(Vector2 v) {
+    if (v.x == m_sizeDelta.x && v.y == m_sizeDelta.y) return;
     Relayout([&] { m_sizeDelta = v; });
 }
 

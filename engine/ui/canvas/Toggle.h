@@ -2,11 +2,11 @@
 
 #include "engine/base/Object.h"
 #include "engine/ui/canvas/Selectable.h"
+#include "engine/ui/canvas/ToggleGroup.h"
 #include "engine/ui/canvas/UIEvent.h"
 
 namespace engine::ui {
 
-class ToggleGroup;
 
 // An on/off switch, flipped by a click or a submit. In a group, turning one on turns the others
 // off.

@@ -21,6 +21,8 @@ Vector2 DisplayObject::LocalToParent(Vector2 p) const {
 }
 
 Vector2 DisplayObject::ParentToLocal(Vector2 p) const {
+    // Most nodes are unscaled: hit tests through large trees take this path.
+    if (scale.x == 1.0f && scale.y == 1.0f) return {p.x - position.x, p.y - position.y};
     const Vector2 pv{pivot.x * size.x, pivot.y * size.y};
     // A zero scale collapses the node to its pivot: every parent point maps onto it.
     const float sx = scale.x == 0.0f ? 0.0f : 1.0f / scale.x;

@@ -1,6 +1,8 @@
 #include "engine/ui/gui/EaseManager.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace engine::gui {
@@ -61,9 +63,10 @@ const char* EaseTypeName(EaseType type) {
     return i >= 0 && i < kEaseTypeCount ? kNames[i] : "Linear";
 }
 
-float EaseManager::Evaluate(EaseType type, float t) {
-    if (!(t > 0.0f)) return 0.0f;  // also NaN
-    if (t >= 1.0f) return 1.0f;
+namespace {
+
+// The curve inside (0, 1); with a constant type the switch folds away.
+inline float Curve(EaseType type, float t) {
     switch (type) {
     case EaseType::Linear: return t;
     case EaseType::SineIn: return 1.0f - std::cos(t * kHalfPi);
@@ -132,5 +135,28 @@ float EaseManager::Evaluate(EaseType type, float t) {
     }
     return t;
 }
+
+template <EaseType E>
+float Clamped(float t) {
+    if (!(t > 0.0f)) return 0.0f;  // also NaN
+    if (t >= 1.0f) return 1.0f;
+    return Curve(E, t);
+}
+
+template <size_t... I>
+constexpr std::array<EaseManager::Function, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
+    return {&Clamped<static_cast<EaseType>(I)>...};
+}
+
+constexpr auto kCurves = MakeTable(std::make_index_sequence<kEaseTypeCount>{});
+
+}  // namespace
+
+EaseManager::Function EaseManager::Get(EaseType type) {
+    int i = static_cast<int>(type);
+    return kCurves[i >= 0 && i < kEaseTypeCount ? i : 0];
+}
+
+float EaseManager::Evaluate(EaseType type, float t) { return Get(type)(t); }
 
 }  // namespace engine::gui

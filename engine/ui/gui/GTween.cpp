@@ -47,7 +47,7 @@ GTweener* GTween::Shake(Vector3 start, float amplitude, float duration) {
     TweenValue s;
     s.set_vec3(start);
     GTweener* t = GTweener::Create(GTweener::Kind::Shake, 3, s, s, duration);
-    t->m_shakeAmplitude = amplitude;
+    t->m_extras->shakeAmplitude = amplitude;
     return t;
 }
 

@@ -31,6 +31,8 @@ enum class TweenPropType : uint8_t {
 
 // Base of UI objects that tweens can be bound to. A tween bound to one is killed, without its
 // callbacks, at the first update after the object reports itself disposed or is deleted.
+// A UI object derives from it, answers IsDisposed from its own disposed state and writes the
+// properties it has in SetTweenProp (x, y, position, size, scale, rotation, alpha ...).
 class GTweenTarget {
 public:
     GTweenTarget() : m_life(std::make_shared<char>(0)) {}

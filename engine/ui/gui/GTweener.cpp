@@ -15,6 +15,7 @@ namespace engine::gui {
 GTweener* GTweener::Create(Kind kind, int dims, const TweenValue& start, const TweenValue& end, float duration) {
     GTweener* t = TweenManager::CreateTween();
     t->m_state = State::Running;
+    if (!t->m_curve) t->m_curve = EaseManager::Get(t->m_ease);
     t->m_kind = kind;
     t->m_dims = static_cast<uint8_t>(dims);
     t->m_duration = duration;
@@ -32,11 +33,12 @@ void GTweener::Recycle() {
     m_callbacks = 0;
     m_started = m_paused = m_ranToEnd = m_yoyo = m_ignoreEngineTimeScale = m_hasTarget = false;
     m_ease = EaseType::QuadOut;
+    m_curve = EaseManager::Get(m_ease);
     m_prop = TweenPropType::None;
     m_repeat = 0;
     m_delay = m_duration = 0.0f;
     m_timeScale = 1.0f;
-    m_normalizedTime = m_shakeAmplitude = 0.0f;
+    m_normalizedTime = 0.0f;
     m_elapsed = 0.0;
     for (Component& c : m_c) c = Component{};
     *m_extras = Extras();
@@ -44,7 +46,7 @@ void GTweener::Recycle() {
 }
 
 void GTweener::Refresh() {
-    m_plain = m_started && m_callbacks == 0 && m_repeat == 0 && m_kind == Kind::Values &&
+    m_plain = m_state == State::Running && m_started && m_callbacks == 0 && m_repeat == 0 && m_kind == Kind::Values &&
               m_prop == TweenPropType::None && !m_paused && !m_hasTarget;
 }
 
@@ -60,6 +62,7 @@ GTweener* GTweener::SetDuration(float seconds) {
 
 GTweener* GTweener::SetEase(EaseType ease) {
     m_ease = static_cast<int>(ease) < kEaseTypeCount ? ease : EaseType::Linear;
+    m_curve = EaseManager::Get(m_ease);
     return this;
 }
 
@@ -140,6 +143,7 @@ void GTweener::Kill(bool complete) {
     if (m_state != State::Running) return;
     if (!complete) {
         m_state = State::Killed;
+        Refresh();
         return;
     }
     if (!m_started) {
@@ -149,6 +153,7 @@ void GTweener::Kill(bool complete) {
         if (m_state != State::Running) return;
     }
     m_state = State::Ended;
+    Refresh();
     Place(m_repeat < 0 ? 0 : m_repeat, 1.0);
     ApplyProp();
     RunUpdate();
@@ -160,7 +165,7 @@ void GTweener::ApplyProp() {
     if (GTweenTarget* ui = m_extras->target.ui()) ui->SetTweenProp(m_prop, value());
 }
 
-// Spelled out per component: this runs for every tween in every frame.
+// Runs for every tween in every frame; single values, the common case, without the loop.
 inline void GTweener::Lerp(float n) {
     if (m_dims == 1) {
         Component& c = m_c[0];
@@ -178,7 +183,6 @@ inline void GTweener::Lerp(float n) {
 }
 
 inline bool GTweener::Tick(float scaledDt, float unscaledDt) {
-    if (m_state != State::Running) return false;
     if (m_plain) {
         // Most frames of most tweens: started, inside a single cycle, nothing to check, call
         // or write.
@@ -186,14 +190,16 @@ inline bool GTweener::Tick(float scaledDt, float unscaledDt) {
         double t = m_elapsed - m_delay;
         double duration = m_duration;
         if (t >= 0.0 && t < duration) {
-            float n = EaseManager::Evaluate(m_ease, static_cast<float>(t / duration));
+            float n = m_curve(static_cast<float>(t / duration));
             m_normalizedTime = n;
             Lerp(n);
             return true;
         }
     } else {
+        if (m_state != State::Running) return false;
         if (m_hasTarget && !m_extras->target.alive()) {
             m_state = State::Killed;
+            Refresh();
             return false;
         }
         if (m_paused) return true;
@@ -240,6 +246,7 @@ void GTweener::Step() {
     if (ended) {
         m_state = State::Ended;
         m_ranToEnd = true;
+        Refresh();
         Place(m_repeat < 0 ? 0 : m_repeat, 1.0);
     }
     ApplyProp();
@@ -250,12 +257,12 @@ void GTweener::Step() {
 void GTweener::Place(int64_t cycle, double pos) {
     bool reversed = m_yoyo && (cycle % 2) != 0;
     double linear = reversed ? 1.0 - pos : pos;
-    float n = EaseManager::Evaluate(m_ease, static_cast<float>(linear));
+    float n = m_curve(static_cast<float>(linear));
     m_normalizedTime = n;
     if (m_kind == Kind::Call) return;
     if (m_kind == Kind::Shake) {
         // The offset shrinks as the shake runs out and is gone at the end.
-        float radius = m_state == State::Running ? m_shakeAmplitude * (1.0f - n) : 0.0f;
+        float radius = m_state == State::Running ? m_extras->shakeAmplitude * (1.0f - n) : 0.0f;
         for (int i = 0; i < 3; ++i) {
             Component& c = m_c[i];
             float v = c.start;

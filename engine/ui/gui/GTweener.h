@@ -105,6 +105,7 @@ private:
     struct Extras {
         TweenTargetRef target;
         std::any userData;
+        float shakeAmplitude = 0.0f;
         Callback onUpdate, onStart, onComplete;
         Callback1 onUpdate1, onStart1, onComplete1;
     };
@@ -143,28 +144,28 @@ private:
         return TweenValue{m_c[0].*field, m_c[1].*field, m_c[2].*field, m_c[3].*field};
     }
 
-    // Per-frame state first.
+    // Per-frame state first, in the tweener's first cache line.
+    double m_elapsed = 0.0;
+    float (*m_curve)(float) = nullptr;  // the ease's function
+    float m_delay = 0.0f;
+    float m_duration = 0.0f;
+    float m_timeScale = 1.0f;
+    float m_normalizedTime = 0.0f;
+    int m_repeat = 0;
     State m_state = State::Ended;
     Kind m_kind = Kind::Call;
     uint8_t m_dims = 0;
     uint8_t m_callbacks = 0;  // CallbackBit of each kind with a function of either form
     bool m_started = false;
     bool m_paused = false;
-    bool m_ranToEnd = false;
     bool m_yoyo = false;
     bool m_ignoreEngineTimeScale = false;
     bool m_hasTarget = false;
-    bool m_plain = false;  // an update needs no more than the time step and the values
+    bool m_plain = false;  // running, and an update needs no more than the time step and the values
     EaseType m_ease = EaseType::QuadOut;
     TweenPropType m_prop = TweenPropType::None;
-    int m_repeat = 0;
-    float m_delay = 0.0f;
-    float m_duration = 0.0f;
-    float m_timeScale = 1.0f;
-    float m_normalizedTime = 0.0f;
-    double m_elapsed = 0.0;
     Component m_c[4] = {};
-    float m_shakeAmplitude = 0.0f;
+    bool m_ranToEnd = false;
     uint32_t m_serial = 0;
     Extras* m_extras = nullptr;  // owned by the manager's pool
 };

@@ -36,6 +36,7 @@ void EnsureWiring() {
         EnginePhase::Input,
         [] {
             Stage* s = Instance().get();
+            if (s) s->UpdateCamera();
             StageEngine* e = s ? s->engineComponent() : nullptr;
             if (e && e->isActiveAndEnabled()) s->HandleInput();
         },
@@ -81,11 +82,21 @@ Stage::Stage() {
     cam->set_orthographic(true);
     cam->set_nearClipPlane(-30.0f);
     cam->set_farClipPlane(30.0f);
-    cam->set_orthographicSize(static_cast<float>(Screen::height()) / 2.0f);
     cam->set_depth(1.0f);
     camGo->AddComponent<StageCamera>();
     MainCamera() = cam;
+    UpdateCamera();
 }
+
+void Stage::UpdateCamera() {
+    Camera* cam = MainCamera().get();
+    if (!cam) return;
+    const float w = static_cast<float>(stageWidth()), h = static_cast<float>(stageHeight());
+    cam->set_orthographicSize(h / 2.0f);
+    cam->transform()->set_position({w / 2.0f, -h / 2.0f, 0.0f});
+}
+
+Vector3 Stage::StageToWorld(Vector2 stage) const { return {stage.x, -stage.y, 0.0f}; }
 
 Stage::~Stage() {
     if (GameObject* go = m_gameObject.get()) Object::DestroyImmediate(go);

@@ -21,7 +21,8 @@ namespace engine::gui {
 class StageEngine : public Behaviour {};
 
 // The camera the UI is seen through: an orthographic engine camera on the stage's "Stage
-// Camera" object, one stage pixel per world unit.
+// Camera" object, one stage pixel per world unit. A stage point (x, y) lies at world (x, -y, 0);
+// the camera is centred on the screen's rectangle there and follows the screen's size.
 class StageCamera : public Behaviour {
 public:
     static Camera* main();
@@ -62,6 +63,11 @@ public:
     // Screen point (pixels, bottom left) to stage point and back.
     Vector2 ScreenToStage(Vector2 screen) const;
     Vector2 StageToScreen(Vector2 stage) const;
+
+    // Where a stage point lies in the world the stage camera sees.
+    Vector3 StageToWorld(Vector2 stage) const;
+    // Fits the stage camera to the screen (each frame, before the input).
+    void UpdateCamera();
 
     // Runs the frame's input: touches from Input (or the left mouse button when there are
     // none). Called from the input phase while the engine component is enabled.

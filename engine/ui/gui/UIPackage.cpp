@@ -141,17 +141,7 @@ UIPackage* UIPackage::AddPackage(AssetBundle* bundle) {
         auto pkg = std::unique_ptr<UIPackage>(new UIPackage());
         pkg->m_assetPath = name;
         pkg->m_bundle = bundle;
-        std::string error;
-        try {
-            if (!pkg->Parse(Json::parse(text->text()), error)) {
-                Debug::LogError("UIPackage " + name + ": " + error);
-                return nullptr;
-            }
-        } catch (const nlohmann::json::exception& e) {
-            Debug::LogError("UIPackage " + name + ": bad JSON: " + e.what());
-            return nullptr;
-        }
-        return Register(std::move(pkg));
+        return ParseAndRegister(std::move(pkg), text->text());
     }
     Debug::LogError("UIPackage.AddPackage: the bundle holds no UI package");
     return nullptr;
@@ -178,14 +168,18 @@ UIPackage* UIPackage::AddPackageFromText(std::string_view text, const std::strin
     auto pkg = std::unique_ptr<UIPackage>(new UIPackage());
     pkg->m_assetPath = assetPath;
     pkg->m_folder = folder;
+    return ParseAndRegister(std::move(pkg), text);
+}
+
+UIPackage* UIPackage::ParseAndRegister(std::unique_ptr<UIPackage> pkg, std::string_view text) {
     std::string error;
     try {
         if (!pkg->Parse(Json::parse(text), error)) {
-            Debug::LogError("UIPackage " + assetPath + ": " + error);
+            Debug::LogError("UIPackage " + pkg->m_assetPath + ": " + error);
             return nullptr;
         }
     } catch (const nlohmann::json::exception& e) {
-        Debug::LogError("UIPackage " + assetPath + ": bad JSON: " + e.what());
+        Debug::LogError("UIPackage " + pkg->m_assetPath + ": bad JSON: " + e.what());
         return nullptr;
     }
     return Register(std::move(pkg));

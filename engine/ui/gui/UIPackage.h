@@ -118,6 +118,7 @@ public:
 private:
     UIPackage() = default;
     bool Parse(const nlohmann::ordered_json& doc, std::string& error);
+    static UIPackage* ParseAndRegister(std::unique_ptr<UIPackage> pkg, std::string_view text);
     static UIPackage* Register(std::unique_ptr<UIPackage> pkg);
 
     std::string m_id;

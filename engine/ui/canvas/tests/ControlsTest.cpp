@@ -5,7 +5,9 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
+#include "engine/ui/canvas/Button.h"
 #include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/Dropdown.h"
 #include "engine/ui/canvas/EventSystem.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/InputField.h"
@@ -25,37 +27,17 @@ using namespace engine::ui;
 
 namespace {
 
-class ControlsFixture : public ::testing::Test {
+class ControlsFixture : public uitest::UiScene {
 protected:
-    void SetUp() override {
-        engine::Screen::SetResolution(800, 600, true);
-        GameObject* es = GameObject::Create("EventSystem");
-        system = es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        canvas = uitest::OverlayCanvas();
-    }
     template <class T>
     T* Control(const std::string& name, Vector2 pos, Vector2 size) {
-        RectTransform* rt = uitest::Panel(name, canvas->transform(), pos, size);
-        rt->gameObject()->AddComponent<Image>();
-        return rt->gameObject()->AddComponent<T>();
-    }
-    void Click(Vector2 p) {
-        h.input().SetMousePosition(Vector3(p.x, p.y, 0));
-        h.input().PressMouseButton(0);
-        h.Step();
-        h.input().ReleaseMouseButton(0);
-        h.Step();
+        return Box(name, canvas->transform(), pos, size)->gameObject()->AddComponent<T>();
     }
     void Tap(KeyCode key) {
         h.input().PressKey(key);
         h.Step();
         h.input().ReleaseKey(key);
     }
-
-    testkit::GameHarness h;
-    EventSystem* system = nullptr;
-    Canvas* canvas = nullptr;
 };
 
 TEST_F(ControlsFixture, InputFieldTypesAndEndsItsEdit) {
@@ -161,6 +143,60 @@ TEST_F(ControlsFixture, TogglesInAGroupAndASliderDraggedAlongItsRectangle) {
     EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.3f);
     slider->set_direction(Slider::Direction::RightToLeft);
     EXPECT_FLOAT_EQ(fill->anchorMin().x, 0.7f);
+}
+
+TEST_F(ControlsFixture, DropdownShowsItsListAndChoosesAnOption) {
+    auto* dd = Control<Dropdown>("dd", {0, 100}, {200, 30});  // screen y 385..415
+    auto* caption = GameObject::Create("caption", dd->transform())->AddComponent<Text>();
+    dd->set_captionText(caption);
+    dd->AddOptions({"low", "medium", "high"});
+    EXPECT_EQ(caption->text(), "low");
+    std::vector<int> chosen;
+    dd->onValueChanged().AddListener([&](int v) { chosen.push_back(v); });
+
+    Click({400, 400});
+    ASSERT_TRUE(dd->IsExpanded());
+    ASSERT_EQ(dd->list()->transform()->childCount(), 3);
+    // The list hangs below the dropdown, 20 units per option: "high" spans screen y 325..345.
+    auto* high = RectTransform::Of(dd->list()->transform()->GetChild(2)->gameObject());
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(high, {400, 335}));
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(high, {301, 335}));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(high, {400, 350}));
+    Click({400, 335});
+    EXPECT_FALSE(dd->IsExpanded());
+    EXPECT_EQ(dd->value(), 2);
+    EXPECT_EQ(caption->text(), "high");
+
+    // A click beside the list hits the blocker: hidden, nothing chosen, nothing below clicked.
+    auto* under = Control<Button>("under", {-300, -250}, {100, 50});
+    int underClicks = 0;
+    under->onClick().AddListener([&] { ++underClicks; });
+    Click({400, 400});
+    ASSERT_TRUE(dd->IsExpanded());
+    Click({100, 50});
+    EXPECT_FALSE(dd->IsExpanded());
+    EXPECT_EQ(underClicks, 0);
+    EXPECT_EQ(chosen, (std::vector<int>{2}));
+    h.Step();
+    EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
+    EXPECT_EQ(GameObject::Find("Blocker"), nullptr);
+
+    dd->set_value(99);
+    EXPECT_EQ(dd->value(), 2);
+    dd->set_value(-1);
+    EXPECT_EQ(dd->value(), 0);
+    dd->ClearOptions();
+    EXPECT_EQ(caption->text(), "");
+
+    // Destroyed while its list is shown: the list goes too, and nothing is left behind.
+    dd->AddOptions({"a"});
+    dd->Show();
+    ASSERT_TRUE(dd->IsExpanded());
+    engine::Object::Destroy(dd->gameObject());
+    h.Step();
+    h.Step();
+    EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
+    Click({100, 50});
 }
 
 }  // namespace

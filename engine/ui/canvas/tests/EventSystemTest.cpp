@@ -56,21 +56,8 @@ private:
     Log* m_log;
 };
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public uitest::UiScene {
 protected:
-    void SetUp() override {
-        engine::Screen::SetResolution(800, 600, true);
-        GameObject* es = GameObject::Create("EventSystem");
-        system = es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        canvas = uitest::OverlayCanvas();
-    }
-
-    // An image centred at `pos` (from the screen centre) of size `size`.
-    Image* Box(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size) {
-        RectTransform* rt = uitest::Panel(name, parent, pos, size);
-        return rt->gameObject()->AddComponent<Image>();
-    }
     std::vector<std::string> HitNames(Vector2 screen) {
         std::vector<RaycastResult> hits;
         EventSystem::RaycastAll(screen, hits);
@@ -78,24 +65,6 @@ protected:
         for (auto& r : hits) out.push_back(r.gameObject->name());
         return out;
     }
-    void MoveMouse(Vector2 p) {
-        h.input().SetMousePosition(Vector3(p.x, p.y, 0));
-        h.Step();
-    }
-    void Press(Vector2 p) {
-        h.input().SetMousePosition(Vector3(p.x, p.y, 0));
-        h.input().PressMouseButton(0);
-        h.Step();
-    }
-    void Release(Vector2 p) {
-        h.input().SetMousePosition(Vector3(p.x, p.y, 0));
-        h.input().ReleaseMouseButton(0);
-        h.Step();
-    }
-
-    testkit::GameHarness h;
-    EventSystem* system = nullptr;
-    Canvas* canvas = nullptr;
 };
 
 TEST_F(UiFixture, RaycastsFindGraphicsFrontToBack) {
@@ -158,6 +127,11 @@ TEST_F(UiFixture, CameraAndWorldCanvasesSortByDistance) {
     // Turned away from the camera: not hit.
     near->transform()->set_rotation(engine::Quaternion::Euler(0, 180, 0));
     EXPECT_EQ(HitNames({400, 300}), (std::vector<std::string>{"far-img"}));
+    // An overlay canvas is in front of them all, whatever its sorting order.
+    canvas->gameObject()->SetActive(true);
+    canvas->set_sortingOrder(-10);
+    Box("hud", canvas->transform(), {0, 0}, {50, 50});
+    EXPECT_EQ(HitNames({400, 300}), (std::vector<std::string>{"hud", "far-img"}));
     (void)cam;
 }
 

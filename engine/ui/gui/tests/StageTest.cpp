@@ -152,6 +152,20 @@ TEST_F(StageTest, TheStageCameraIsAnOrthographicEngineCamera) {
     EXPECT_TRUE(cam->orthographic());
     EXPECT_EQ(cam->gameObject()->name(), "Stage Camera");
     EXPECT_EQ(cam->transform()->parent(), Stage::inst()->gameObject()->transform());
+    // Screen corners through the camera land where the stage puts the matching stage points.
+    struct Case {
+        Vector2 screen;
+    };
+    for (const Case c : {Case{{0, 0}}, Case{{400, 300}}, Case{{100, 50}}}) {
+        const engine::Vector3 world = cam->ViewportToWorldPoint({c.screen.x / 400.0f, c.screen.y / 300.0f, 0.0f});
+        const engine::Vector3 expected = Stage::inst()->StageToWorld(Stage::inst()->ScreenToStage(c.screen));
+        EXPECT_NEAR(world.x, expected.x, 1e-3);
+        EXPECT_NEAR(world.y, expected.y, 1e-3);
+    }
+    // A new screen size is followed from the next frame.
+    engine::Screen::set_height(600);
+    harness.Step();
+    EXPECT_FLOAT_EQ(cam->orthographicSize(), 300.0f);
 }
 
 // The popup tap test: which taps reach the game's handler.

@@ -360,6 +360,26 @@ TEST_F(TweenTest, TargetLookupsAndKillsByProperty) {
     EXPECT_EQ(GTween::GetTween(&panel), nullptr);
 }
 
+// A UI object that is also an engine object is one target through either base.
+struct Widget : Object, Panel {};
+
+TEST_F(TweenTest, TargetThroughEitherBaseIsTheSameTarget) {
+    Widget w;
+    GTweener* t = GTween::To(0.0f, 1.0f, 1.0f)->SetTarget(&w, TweenPropType::Alpha);
+    EXPECT_TRUE(GTween::IsTweening(static_cast<Object*>(&w)));
+    EXPECT_EQ(GTween::GetTween(static_cast<GTweenTarget*>(&w)), t);
+    GTween::Kill(static_cast<Object*>(&w), true);
+    EXPECT_TRUE(t->completed());
+    EXPECT_FLOAT_EQ(w.alpha, 1.0f);
+    // Disposal decides for such an object.
+    int completes = 0;
+    GTweenerRef again = GTween::To(0.0f, 0.5f, 0.25f)->SetTarget(&w)->OnComplete([&] { ++completes; });
+    w.disposed = true;
+    h.Step();
+    EXPECT_FALSE(again);
+    EXPECT_EQ(completes, 0);
+}
+
 TEST_F(TweenTest, CustomTargetWithItsOwnLivenessCheck) {
     bool alive = true;
     int key = 0;
