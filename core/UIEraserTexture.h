@@ -5,6 +5,7 @@
 #include "engine/base/Vector.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/ui/canvas/ExecuteEvents.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RawImage.h"
 
@@ -13,7 +14,10 @@ namespace zirvel {
 // A scratch-off picture: the raw image beside it shows a working copy of its texture, and the
 // player's finger clears it until a share of it is gone; then the picture and the three images
 // shown while scratching are hidden.
-class UIEraserTexture : public engine::Behaviour {
+class UIEraserTexture : public engine::Behaviour,
+                        public engine::ui::IPointerDownHandler,
+                        public engine::ui::IDragHandler,
+                        public engine::ui::IPointerUpHandler {
 public:
     int brushRadius = 1;
     float finshPercent = 0.7f;
@@ -31,6 +35,9 @@ public:
     void OnPointerDown(engine::Vector2 position);
     void OnDrag(engine::Vector2 position);
     void OnPointerUp(engine::Vector2 position);
+    void OnPointerDown(engine::ui::PointerEventData& e) override { OnPointerDown(e.position); }
+    void OnDrag(engine::ui::PointerEventData& e) override { OnDrag(e.position); }
+    void OnPointerUp(engine::ui::PointerEventData& e) override { OnPointerUp(e.position); }
 
     engine::ui::RawImage* eraseImage() const { return m_eraseImage.get(); }
     engine::Texture2D* eraseTexture() const { return m_pixels.texture(); }

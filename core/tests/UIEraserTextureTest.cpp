@@ -152,7 +152,10 @@ TEST(UIEraserTextureTest, ShareRoundsHalvesToEven) {
 }  // namespace
 
 #include "core/UIEraserTexture.h"
+#include "engine/ui/canvas/EventSystem.h"
+#include "engine/ui/canvas/StandaloneInputModule.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Screen.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "testkit/GameHarness.h"
@@ -167,6 +170,7 @@ using zirvel::UIEraserTexture;
 class UIEraserComponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Screen::SetResolution(800, 600, true);
         GameObject* canvasGo = GameObject::Create("Canvas");
         canvasGo->AddComponent<engine::ui::Canvas>();
         source = engine::Asset::Create<Texture2D>(100, 100, engine::TextureFormat::RGBA32);
@@ -179,6 +183,7 @@ protected:
         for (auto* img : {&eraser->m_image1, &eraser->m_image2, &eraser->m_image3}) {
             GameObject* go = GameObject::Create("tip", canvasGo->transform());
             *img = go->AddComponent<engine::ui::Image>();
+            (*img)->set_raycastTarget(false);
             go->SetActive(false);
         }
         harness.Step();
@@ -249,6 +254,26 @@ TEST_F(UIEraserComponentTest, FinishingHidesEverythingUntilReset) {
     EXPECT_EQ(ImagesShown(), 3);
     EXPECT_EQ(Cleared(), 0);
     EXPECT_EQ(eraser->eraseLenght(), 0.0f);
+}
+
+TEST_F(UIEraserComponentTest, PointerEventsFromTheEventSystemScratch) {
+    GameObject* es = GameObject::Create("EventSystem");
+    es->AddComponent<engine::ui::EventSystem>();
+    es->AddComponent<engine::ui::StandaloneInputModule>();
+    auto mouse = [&](Vector2 p) { harness.input().SetMousePosition(engine::Vector3(p.x, p.y, 0)); };
+    mouse(centre);
+    harness.Step();
+    harness.input().PressMouseButton(0);
+    harness.Step();
+    EXPECT_EQ(Cleared(), 3);
+    mouse(centre + Vector2(30, 0));
+    harness.Step();
+    EXPECT_EQ(Cleared(), 6);
+    EXPECT_EQ(eraser->eraseTexture()->GetPixel32(80, 50).a, 0);
+    mouse(centre + Vector2(30, -20));
+    harness.input().ReleaseMouseButton(0);
+    harness.Step();
+    EXPECT_EQ(eraser->eraseTexture()->GetPixel32(80, 30).a, 0);
 }
 
 }  // namespace
