@@ -25,6 +25,8 @@ function Main()
     modelMissing = holder.Model == nil
     list:Clear()
     listKind = tostring(list ~= nil)
+    GRoot.inst():AddChild(list)
+    holder:Dispose()
 end
 function Type(field)
     local t = Zirvel.ExTypingEffect.New(field)
