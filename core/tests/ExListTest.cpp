@@ -116,3 +116,22 @@ TEST_F(ExListUITest, SetBackgroundGivesTheLoaderItsAddress) {
 }
 
 }  // namespace
+
+#include "core/Ex3DHolder.h"
+#include "resources/DebugRefInfo.h"
+
+namespace {
+
+TEST_F(UIPartsTest, NewHoldersAndListsReportThemselvesToTheDebugWatcher) {
+    auto* watcher = engine::GameObject::Create("debug")->AddComponent<zirvel::DebugRefInfo>();
+    auto* list = new zirvel::ExList();
+    auto* holder = new zirvel::Ex3DHolder();
+    ASSERT_EQ(watcher->objectWeadRefs.size(), 2u);
+    EXPECT_EQ(watcher->objectWeadRefs[0].get(), list);
+    EXPECT_EQ(watcher->objectWeadRefs[1].get(), holder);
+    list->Dispose();
+    holder->Dispose();
+    EXPECT_FALSE(watcher->objectWeadRefs[0]);
+}
+
+}  // namespace
