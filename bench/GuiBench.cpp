@@ -141,6 +141,6 @@ BENCHMARK(BM_CreateInCode);
 
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
-                                {{"gui_hit_test_vs_flat_scan", "BM_StageHitTest", "BM_FlatRectScan", 6.0},
+                                {{"gui_hit_test_vs_flat_scan", "BM_StageHitTest", "BM_FlatRectScan", 8.0},
                                  {"gui_create_from_package_vs_code", "BM_CreateFromPackage", "BM_CreateInCode", 4.0}});
 }

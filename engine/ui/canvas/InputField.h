@@ -14,7 +14,7 @@ namespace engine::ui {
 // A line (or lines) of editable text. Selecting or clicking it starts editing; while it is
 // being edited it reads the keys pressed each frame from Input: printable keys type characters
 // (US layout, shift for capitals and symbols), Backspace and Delete remove, the arrows, Home and
-// End move the caret (on a single line Up goes to the start, Down to the end), Return submits
+// End move the caret (Up goes to the start, Down to the end: lines are not tracked), Return submits
 // and ends the edit (or types a line break in MultiLineNewline), Escape restores the text the
 // edit began with and ends it. Ending an edit, by a key or by losing the selection, sends
 // onEndEdit. Positions count characters (code points) of the UTF-8 text.

@@ -161,6 +161,17 @@ void Stage::Bubble(DisplayObject* target, int kind, const InputEvent& input, Dis
     }
 }
 
+InputEvent Stage::RaiseStageEvent(EventListener& listener, int touchId, Vector2 pos) {
+    const InputEvent input{pos.x, pos.y, touchId};
+    EventContext context;
+    context.initiator = m_touchTarget;
+    context.inputEvent = input;
+    listener.Call(context);
+    return input;
+}
+
+// Listeners may dispose nodes or start other touches: after each call the target and the
+// touch record are read again (a destroyed node clears itself from both).
 void Stage::TouchBegin(int touchId, Vector2 pos) {
     m_touchPosition = pos;
     DisplayObject* hit = HitTest(pos);
@@ -175,45 +186,32 @@ void Stage::TouchBegin(int touchId, Vector2 pos) {
     GObject* owner = nullptr;
     for (DisplayObject* d = hit; d && !owner; d = d->parent()) owner = d->gOwner;
     t->beginOwner = owner;
-    const InputEvent input{pos.x, pos.y, touchId};
-    EventContext context;
-    context.initiator = hit;
-    context.inputEvent = input;
-    onTouchBegin.Call(context);
-    if (hit && hit != this) Bubble(hit, kBegin, input, hit);
+    const InputEvent input = RaiseStageEvent(onTouchBegin, touchId, pos);
+    if (m_touchTarget && m_touchTarget != this) Bubble(m_touchTarget, kBegin, input, m_touchTarget);
 }
 
 void Stage::TouchMove(int touchId, Vector2 pos) {
     m_touchPosition = pos;
     m_touchTarget = HitTest(pos);
+    if (TouchInfo* t = FindTouch(touchId)) t->position = pos;
+    const InputEvent input = RaiseStageEvent(onTouchMove, touchId, pos);
     TouchInfo* t = FindTouch(touchId);
-    if (t) t->position = pos;
-    const InputEvent input{pos.x, pos.y, touchId};
-    EventContext context;
-    context.initiator = m_touchTarget;
-    context.inputEvent = input;
-    onTouchMove.Call(context);
     if (t && t->beginTarget && t->beginOwner) Bubble(t->beginTarget, kMove, input, m_touchTarget);
 }
 
 void Stage::TouchEnd(int touchId, Vector2 pos) {
     m_touchPosition = pos;
-    DisplayObject* hit = HitTest(pos);
-    m_touchTarget = hit;
-    const InputEvent input{pos.x, pos.y, touchId};
-    EventContext context;
-    context.initiator = hit;
-    context.inputEvent = input;
-    onTouchEnd.Call(context);
+    m_touchTarget = HitTest(pos);
+    const InputEvent input = RaiseStageEvent(onTouchEnd, touchId, pos);
     TouchInfo* t = FindTouch(touchId);
-    if (!t) return;
-    DisplayObject* begin = t->beginOwner ? t->beginTarget : nullptr;
-    std::erase_if(m_touches, [touchId](const TouchInfo& i) { return i.id == touchId; });
-    if (!begin) return;
-    Bubble(begin, kEnd, input, hit);
+    if (t && t->beginTarget && t->beginOwner) Bubble(t->beginTarget, kEnd, input, m_touchTarget);
+    t = FindTouch(touchId);
+    DisplayObject* begin = t && t->beginOwner ? t->beginTarget : nullptr;
+    DisplayObject* hit = m_touchTarget;
     // A click: the touch ends on the node it began on, or inside it.
-    if (hit && (hit == begin || (begin->isContainer() && static_cast<Container*>(begin)->IsAncestorOf(hit))))
+    if (begin && hit && (hit == begin || (begin->isContainer() && static_cast<Container*>(begin)->IsAncestorOf(hit))))
         Bubble(begin, kClick, input, hit);
+    std::erase_if(m_touches, [touchId](const TouchInfo& i) { return i.id == touchId; });
 }
 
 void Stage::HandleInput() {

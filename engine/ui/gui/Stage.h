@@ -93,6 +93,8 @@ private:
         Ref<Object> beginOwner;      // its owner, to tell whether it is still there
     };
     TouchInfo* FindTouch(int id);
+    // Calls a stage listener for the touch at `pos` (its target already found).
+    InputEvent RaiseStageEvent(EventListener& listener, int touchId, Vector2 pos);
     void Bubble(DisplayObject* target, int kind, const InputEvent& input, DisplayObject* beginTarget);
 
     Ref<GameObject> m_gameObject;

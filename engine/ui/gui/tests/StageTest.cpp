@@ -146,6 +146,20 @@ TEST_F(StageTest, ATargetDisposedDuringATouchIsForgotten) {
     EXPECT_EQ(events, (std::vector<std::string>{"begin panel"}));
 }
 
+TEST_F(StageTest, ListenersDisposingTheTargetEndTheTouchSafely) {
+    GComponent* panel = Panel(root, "panel", 0, 0, 100, 100);
+    GComponent* inner = Panel(panel, "inner", 0, 0, 50, 50);
+    Record(panel);
+    inner->onTouchEnd.Add([&](EventContext&) { inner->Dispose(); });
+    const int f = harness.input().BeginTouch(Screen(10, 10));
+    harness.Step();
+    harness.input().EndTouch(f);
+    harness.Step();
+    // The node the touch began on went during the end: no click follows.
+    EXPECT_EQ(events, (std::vector<std::string>{"begin panel", "end panel"}));
+    EXPECT_EQ(Stage::inst()->touchCount(), 0);
+}
+
 TEST_F(StageTest, TheStageCameraIsAnOrthographicEngineCamera) {
     engine::Camera* cam = StageCamera::main();
     ASSERT_NE(cam, nullptr);
