@@ -76,6 +76,8 @@ TEST(TextProTest, LastLineEndsAtTheVisibleCount) {
 #include "core/GameZirvel.h"
 #include "core/TextPro.h"
 #include "core/TextProManager.h"
+#include "engine/assets/AudioClip.h"
+#include "engine/ui/gui/FontManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/RectTransform.h"
@@ -138,6 +140,8 @@ protected:
 };
 
 TEST_F(TextProManagerTest, PoolsPlacedLabelsAndMakesMoreWhenNeeded) {
+    auto* kaiti = engine::Asset::Create<engine::Font>("KaiTi", std::vector<uint8_t>{1, 2, 3});
+    engine::gui::FontManager::RegisterFont("KaiTi", kaiti);
     TextProManager* m = TextProManager::Instance();
     ASSERT_NE(m, nullptr) << harness.log().Dump();
     EXPECT_EQ(TextProManager::Instance(), m);
@@ -145,6 +149,7 @@ TEST_F(TextProManagerTest, PoolsPlacedLabelsAndMakesMoreWhenNeeded) {
     ASSERT_EQ(m->listpool().size(), 1u);
     EXPECT_EQ(placed->layer(), 5);
     EXPECT_FALSE(placed->activeSelf());
+    EXPECT_EQ(placed->GetComponent<TextPro>()->font(), kaiti);
 
     m->ShowText("first", {40, 120}, {10, 20, 0}, 24, 1.2f, engine::Color::red);
     EXPECT_EQ(m->nowTex(), placed->GetComponent<TextPro>());
@@ -163,6 +168,7 @@ TEST_F(TextProManagerTest, PoolsPlacedLabelsAndMakesMoreWhenNeeded) {
     EXPECT_EQ(made->name(), "TextPro");
     EXPECT_EQ(made->transform()->parent(), canvas->transform());
     EXPECT_EQ(made->layer(), 5);
+    EXPECT_EQ(m->nowTex()->font(), kaiti);
 
     // Only the label shown last goes.
     m->UnUse();
