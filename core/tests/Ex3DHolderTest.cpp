@@ -90,6 +90,7 @@ TEST(Ex3DHolderTest, ParticleScaleReachesOnlyTransformsWithParticles) {
 
 #include "core/Ex3DHolder.h"
 #include "core/tests/UIPartsFixture.h"
+#include "engine/assets/Resources.h"
 
 namespace {
 
@@ -103,6 +104,13 @@ protected:
         content.Json("Resources/Models/Hero.prefab",
                      {{"name", "Hero"}, {"children", {{{"name", "Sparks"}, {"components", {{{"type", "ParticleSystem"}}}}}}}});
         content.Json("Resources/Models/Pet.prefab", {{"name", "Pet"}});
+        content.Json("Resources/Shaders/fade.shader", {{"name", "Custom/UnitFade"}});
+        content.Json("Resources/Materials/skin.mat", {{"shader", {{"$asset", "Resources/Shaders/fade.shader"}}}});
+        content.Json("Resources/Models/Knight.prefab",
+                     {{"name", "Knight"},
+                      {"components",
+                       {{{"type", "Renderer"},
+                         {"fields", {{"sharedMaterials", {{{"$asset", "Resources/Materials/skin.mat"}}}}}}}}}});
         BuildResources();
         gui::UIObjectFactory::SetPackageItemExtension<Ex3DHolder>("ui://parts/Holder");
         holder = dynamic_cast<Ex3DHolder*>(gui::UIPackage::CreateObject("parts", "Holder"));
@@ -153,6 +161,21 @@ TEST_F(Ex3DHolderUITest, SetModelPlacesScalesAndWrapsTheModel) {
     holder->set_ParticleScale({3, 3, 3});
     EXPECT_EQ(model->transform()->Find("Sparks")->localScale(), engine::Vector3(3, 3, 3));
     EXPECT_EQ(holder->ModelScale(), engine::Vector3(2, 2, 2));
+}
+
+TEST_F(Ex3DHolderUITest, ListModelsOfATemplateUseTheListShaders) {
+    holder->SetModel("Models/Knight", {1, 1, 1}, {0, 0, 0}, false);
+    auto* r = holder->Model()->GetComponent<engine::Renderer>();
+    ASSERT_NE(r, nullptr) << LogDump();
+    ASSERT_EQ(r->sharedMaterials().size(), 1u);
+    ASSERT_NE(r->sharedMaterials()[0], nullptr) << LogDump();
+    EXPECT_EQ(r->sharedMaterials()[0]->shader()->name(), "Custom/UnitFade");
+    holder->SetModel("Models/Knight", {1, 1, 1}, {0, 0, 0}, true);
+    r = holder->Model()->GetComponent<engine::Renderer>();
+    EXPECT_EQ(r->materials()[0]->shaderName(), "GuiKit/Model");
+    // The template's own material is left alone.
+    auto* tmpl = engine::Resources::Load<engine::GameObject>("Models/Knight");
+    EXPECT_EQ(tmpl->GetComponent<engine::Renderer>()->sharedMaterials()[0]->shader()->name(), "Custom/UnitFade");
 }
 
 TEST_F(Ex3DHolderUITest, SwipesTurnTheModelAboutTheVerticalAxis) {
