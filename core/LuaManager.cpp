@@ -3,6 +3,7 @@
 #include "core/CoreUtilBindings.h"
 #include "core/BridgeBindings.h"
 #include "core/ExUIPackageBindings.h"
+#include "core/UIPartsBindings.h"
 #include "core/GameDebug.h"
 #include "core/LuaConst.h"
 #include "engine/base/Debug.h"
@@ -139,6 +140,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindBridge(s);
     BindExUIPackage(s);
     BindServices(s);
+    BindUIParts(s);
 }
 
 void LuaManager::InitStart() {

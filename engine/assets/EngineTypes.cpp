@@ -13,6 +13,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/timeline/PlayableDirector.h"
 
 namespace engine {
@@ -27,7 +29,11 @@ void RegisterSceneTypes(TypeRegistry& r) {
     r.Declare<Behaviour, Component>("Behaviour");
 }
 
-void RegisterRenderTypes(TypeRegistry& r) { r.Register<Camera>(); }
+void RegisterRenderTypes(TypeRegistry& r) {
+    r.Register<Camera>();
+    r.Register<Renderer>();
+    r.Register<ParticleSystem>();
+}
 
 void RegisterAudioTypes(TypeRegistry& r) {
     r.Declare<AudioMixer, Asset>("AudioMixer");

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine::lua {
+class State;
+}
+
+namespace zirvel {
+
+// Ex3DHolder, ExList, ExTypingEffect, UIEraserTexture and WorldSpaceUI for the scripts (module
+// "Zirvel"), the framework's LuaWindow, and the UI root's popup taps routed to the scripts.
+void BindUIParts(engine::lua::State& state);
+
+}  // namespace zirvel

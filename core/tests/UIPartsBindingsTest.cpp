@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "core/LuaManager.h"
+#include "core/tests/BootFixture.h"
+#include "core/Empty4Raycast.h"
+#include "engine/scene/Screen.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/EventSystem.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/gui/GTextField.h"
+
+namespace {
+
+using zirvel::GameZirvel;
+
+// The scripts build and drive the UI parts through their bindings.
+constexpr const char* kMain = R"(
+function Main()
+    local list = Zirvel.ExList.New()
+    list:SetBound(10, 5, 3, 4)
+    list:SetWidth(100)
+    holder = Zirvel.Ex3DHolder.New()
+    holder.CanRotation = false
+    canRotate = holder.CanRotation
+    modelMissing = holder.Model == nil
+    list:Clear()
+    listKind = tostring(list ~= nil)
+    GRoot.inst():AddChild(list)
+    holder:Dispose()
+end
+function Type(field)
+    local t = Zirvel.ExTypingEffect.New(field)
+    local started = t:Start()
+    t:Print()
+    local typing = t.IsTyping
+    t:Cancel(true)
+    return started, typing, t.IsTyping
+end
+)";
+
+class UIPartsBindingsTest : public boottest::BootFixture {};
+
+TEST_F(UIPartsBindingsTest, ScriptsDriveThePartsThroughTheirBindings) {
+    Content(kMain);
+    Pack();
+    ASSERT_NE(GameZirvel::game(), nullptr);
+    zirvel::LuaManager* lua = GameZirvel::existing()->luaManager.get();
+    ASSERT_NE(lua, nullptr);
+    EXPECT_TRUE(GameZirvel::existing()->scriptStartFailure.empty()) << GameZirvel::existing()->scriptStartFailure;
+    EXPECT_FALSE(lua->lua()->GetGlobal<bool>("canRotate"));
+    EXPECT_TRUE(lua->lua()->GetGlobal<bool>("modelMissing"));
+    EXPECT_EQ(lua->lua()->GetGlobal<std::string>("listKind"), "true");
+
+    auto* field = new engine::gui::GTextField();
+    field->set_text("abc");
+    auto r = lua->CallFunction("Type", {engine::lua::Value(field)});
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->size(), 3u);
+    EXPECT_TRUE((*r)[0].AsBool());
+    EXPECT_TRUE((*r)[1].AsBool());
+    EXPECT_FALSE((*r)[2].AsBool());
+    EXPECT_EQ(field->visibleGlyphs(), -1);
+    field->Dispose();
+}
+
+TEST(Empty4RaycastTest, DrawsNothingButCatchesRays) {
+    testkit::GameHarness harness;
+    engine::Screen::SetResolution(800, 600, true);
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    engine::GameObject* area = engine::GameObject::Create("area", canvas->transform());
+    engine::ui::RectTransform::Of(area)->set_sizeDelta({200, 100});
+    auto* g = area->AddComponent<zirvel::Empty4Raycast>();
+    EXPECT_EQ(g->mesh().currentVertCount(), 0);
+    std::vector<engine::ui::RaycastResult> hits;
+    engine::ui::EventSystem::RaycastAll({400, 300}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject.get(), area);
+}
+
+}  // namespace
