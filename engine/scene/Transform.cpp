@@ -222,7 +222,9 @@ void Transform::set_localScale(Vector3 s) {
 }
 
 Vector3 Transform::position() const {
-    UpdateWorld();
+    // A changed pose needs no matrix of its own for the position: the parent's is enough (the
+    // same products the full matrix would give its translation).
+    if (m_worldDirty) return m_parent ? m_parent->localToWorldMatrix().MultiplyPoint3x4(m_localPosition) : m_localPosition;
     return m_localToWorld.GetPosition();
 }
 
@@ -232,7 +234,7 @@ void Transform::set_position(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    UpdateWorld();
+    if (m_worldDirty) return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
     return m_worldRotation;
 }
 
