@@ -24,6 +24,7 @@
 #include "core/NetworkManager.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AsyncHttpDownload.h"
+#include "resources/CollectingData.h"
 #include "resources/DownloadManager.h"
 #include "resources/PrefabPoolManager.h"
 
@@ -482,6 +483,52 @@ TEST_F(CoreUtilTest, HotUpdateOperationsForwardToTheResourceManager) {
     EXPECT_EQ(download->m_downFileSize, 10);
     EXPECT_TRUE(download->m_luaCallback.alive());
     engine::Object::DestroyImmediate(download->gameObject());
+}
+
+TEST_F(CoreUtilTest, UnloadUnusedBundleLeavesUnusedBundlesLoaded) {
+    GameZirvel* root = Boot();
+    ASSERT_TRUE(root);
+    zirvel::AssetBundleManager* bundles = root->resManager->assetBundleManager();
+    ASSERT_NE(bundles, nullptr);
+    const size_t before = bundles->loadedBundleCount();
+    ASSERT_NE(CoreUtil::LoadAssetSync<engine::TextAsset>("Assets/GameRes/notes/hello.txt"), nullptr);
+    CoreUtil::UnloadAsset("Assets/GameRes/notes/hello.txt");
+    const size_t unused = bundles->loadedBundleCount();
+    ASSERT_GT(unused, before);
+    for (const char* force : {"true", "false"}) {
+        lua().DoString(std::string("Zirvel.CoreUtil.UnloadUnusedBundle(") + force + ")");
+        EXPECT_EQ(bundles->loadedBundleCount(), unused) << force;
+    }
+    // The manager's own sweep would have taken it.
+    bundles->UnloadUnusedBundle(true);
+    EXPECT_EQ(bundles->loadedBundleCount(), before);
+}
+
+TEST_F(CoreUtilTest, RepairHotUpdateAndTheLevelIdReachTheirManagers) {
+    GameZirvel* root = Boot();
+    ASSERT_TRUE(root);
+    using AT = zirvel::ResourceManager::AssetType;
+    const std::string cachedBundle = zirvel::ResourceManager::BundleCacheDir(AT::ABS) + "x.ab";
+    const std::string packFile = CoreUtil::GetPackageDir() + "p.sign";
+    for (const std::string& p : {cachedBundle, packFile}) {
+        fs::create_directories(fs::path(p).parent_path());
+        ASSERT_TRUE(FileUtil::WriteText(p, "stale"));
+    }
+    Write("keep.txt", "keep");
+    zirvel::AssetBundleManager::version = zirvel::ResVersion{};
+    lua().DoString("Zirvel.CoreUtil.RepairHotUpdate()");
+    EXPECT_FALSE(FileUtil::Exists(cachedBundle));
+    EXPECT_FALSE(FileUtil::Exists(packFile));
+    EXPECT_EQ(Read("keep.txt"), "keep");
+    // The index was read again: the versions are the packaged ones.
+    EXPECT_EQ(zirvel::AssetBundleManager::version.ToString(), zirvel::AssetBundleManager::local_version.ToString());
+    EXPECT_NE(zirvel::AssetBundleManager::version.ToString(), zirvel::ResVersion{}.ToString());
+
+    // Simple mode has no telemetry component: nothing happens; with one, it hears the level.
+    lua().DoString("Zirvel.CoreUtil.SetCollectorLevelid(5)");
+    root->dataCollector = root->gameObject()->AddComponent<zirvel::CollectingData>();
+    lua().DoString("Zirvel.CoreUtil.SetCollectorLevelid(12)");
+    EXPECT_EQ(root->dataCollector->levelId, 12);
 }
 
 TEST_F(CoreUtilTest, ExitGameAsksTheApplicationToQuit) {
