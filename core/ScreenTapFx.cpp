@@ -56,19 +56,21 @@ void ScreenTapFx::Update() {
         return;
     }
     Age(m_active, m_pool);
-    PlayAtInput(false);
+    PlayAtInput(false, true);
 }
 
 void ScreenTapFx::CreatAndPlay(bool istouch) {
     if (!modelControl) return;
-    PlayAtInput(istouch);
+    // The scripts call this for a tap they saw, not necessarily in the frame the button went
+    // down: away from a phone it plays where the mouse is.
+    PlayAtInput(istouch, false);
 }
 
-void ScreenTapFx::PlayAtInput(bool male) {
+void ScreenTapFx::PlayAtInput(bool male, bool onlyOnMouseDown) {
     if (engine::Application::isMobilePlatform()) {
         for (const engine::Touch& t : engine::Input::touches())
             if (t.phase == engine::TouchPhase::Began) Play(t.position, male);
-    } else if (engine::Input::GetMouseButtonDown(0)) {
+    } else if (!onlyOnMouseDown || engine::Input::GetMouseButtonDown(0)) {
         const engine::Vector3 m = engine::Input::mousePosition();
         Play({m.x, m.y}, male);
     }

@@ -34,7 +34,7 @@ public:
     int LoadingLayer = 0;
 
     // In model-tap mode: an effect at every touch that began this frame (phones) or at the
-    // mouse; `istouch` picks the model kind.
+    // mouse position, pressed or not; `istouch` picks the model kind.
     void CreatAndPlay(bool istouch);
     // Replaces the tap effect by the template "<kFxFolder><fxName>.prefab", loaded
     // asynchronously; every normal effect is destroyed first.
@@ -56,7 +56,7 @@ public:
 
 private:
     ResourceManager* Resources() const;
-    void PlayAtInput(bool male);
+    void PlayAtInput(bool male, bool onlyOnMouseDown);
     void Play(engine::Vector2 screen, bool male);
     void Age(std::vector<engine::Ref<engine::GameObject>>& active, std::deque<engine::Ref<engine::GameObject>>& parked);
     void OnTemplateArrived(const std::string& path, engine::Object* asset);

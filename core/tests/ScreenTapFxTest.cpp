@@ -136,6 +136,24 @@ TEST_F(ScreenTapFxTest, ModelTapModePlaysOnlyWhenAsked) {
     EXPECT_TRUE(t->activatedMaleFXList().empty());
 }
 
+TEST_F(ScreenTapFxTest, AwayFromAPhoneTapsPlayOnTheButtonAndTheScriptsWhereTheMouseIs) {
+    ScreenTapFx* t = Make();
+    engine::Application::set_platform(engine::RuntimePlatform::LinuxPlayer);
+    harness.input().SetMousePosition({100, 100, 0});
+    harness.Step(2);
+    EXPECT_TRUE(t->activatedFXList().empty());
+    harness.input().PressMouseButton(0);
+    harness.Step(3);
+    EXPECT_EQ(t->activatedFXList().size(), 1u) << "one effect for the frame the button went down";
+    harness.input().ReleaseMouseButton(0);
+    harness.Step();
+
+    t->modelControl = true;
+    t->CreatAndPlay(true);
+    ASSERT_EQ(t->activatedMaleFXList().size(), 1u);
+    EXPECT_TRUE(t->activatedMaleFXList().front()->activeSelf());
+}
+
 TEST_F(ScreenTapFxTest, ChangeFXReleasesOnlyWhatItLoaded) {
     ScreenTapFx* t = Make();
     // Someone else holds the editor template's key; this component never loaded it.
