@@ -29,7 +29,9 @@ void BindBridge(engine::lua::State& s) {
         .Value("Left", WebViewEdge::Left)
         .Value("Bottom", WebViewEdge::Bottom)
         .Value("Right", WebViewEdge::Right);
+    // A component like any other, so that the scripts reach its scene object to destroy it.
     engine::lua::Class<WebView>(s, "WebView")
+        .Base<engine::Behaviour>()
         .Property("url", [](WebView& v) { return v.url(); })
         .Property("isShowing", [](WebView& v) { return v.isShowing(); })
         .Method("Show", [](WebView& v, bool fade, WebViewEdge edge, float duration) { v.Show(fade, edge, duration); })
