@@ -109,6 +109,21 @@ return view.url, before, view.isShowing)");
     lua.Close();
 }
 
+TEST(WebHelperTest, ScriptsGiveNoAddressOrAnEmptyOne) {
+    testkit::GameHarness h;
+    engine::lua::State lua;
+    zirvel::BindCoreUtil(lua);
+    zirvel::BindBridge(lua);
+    for (const char* call : {"Zirvel.CoreUtil.OpenUrl(nil)", "Zirvel.CoreUtil.OpenUrl()", "Zirvel.CoreUtil.OpenUrl('')"}) {
+        h.log().Clear();
+        auto r = lua.DoString(std::string("return ") + call + " == nil");
+        ASSERT_EQ(r.size(), 1u) << call << "\n" << h.log().Dump();
+        EXPECT_TRUE(r[0].AsBool()) << call;
+        EXPECT_EQ(h.log().Count(engine::LogType::Error, "OpenWeb 空地址"), 1u) << call << "\n" << h.log().Dump();
+    }
+    lua.Close();
+}
+
 TEST(WebHelperTest, HashCodeOfTheUtf16Text) {
     struct Case {
         const char* text;
