@@ -21,6 +21,8 @@ void BindBridge(engine::lua::State& s) {
                 [](const std::string& name, const std::optional<std::vector<Value>>& args) {
                     SDKInterface::CallNativeFunction(name, args.value_or(std::vector<Value>{}));
                 })
+        .Static("CallNativeFunction",
+                [](const std::string& name) { SDKInterface::CallNativeFunction(name, std::vector<Value>{}); })
         .Method("CallFromNative", &SDKInterface::CallFromNative);
 
     engine::lua::Enum<WebViewEdge>(s, "WebViewEdge")
