@@ -136,6 +136,10 @@ void BindFacade(engine::lua::State& s) {
         .Static("SetCollectorLevelid", &CoreUtil::SetCollectorLevelid)
         // HTTP and web pages
         .Static("SendRequest", &CoreUtil::SendRequest)
+        // Without a callback the request is still sent; its answer is dropped.
+        .Static("SendRequest", [](const std::string& url, const std::optional<std::string>& data) {
+            CoreUtil::SendRequest(url, data, LuaFunctionRef());
+        })
         // A missing address is an empty one.
         .Static("OpenUrl", [](const std::optional<std::string>& url) { return CoreUtil::OpenUrl(url.value_or(std::string())); })
         .Static("OpenUrl", [] { return CoreUtil::OpenUrl(std::string()); })
