@@ -21,6 +21,8 @@ void BindBridge(engine::lua::State& s) {
                 [](const std::string& name, const std::optional<std::vector<Value>>& args) {
                     SDKInterface::CallNativeFunction(name, args.value_or(std::vector<Value>{}));
                 })
+        .Static("CallNativeFunction",
+                [](const std::string& name) { SDKInterface::CallNativeFunction(name, std::vector<Value>{}); })
         .Method("CallFromNative", &SDKInterface::CallFromNative);
 
     engine::lua::Enum<WebViewEdge>(s, "WebViewEdge")
@@ -29,7 +31,9 @@ void BindBridge(engine::lua::State& s) {
         .Value("Left", WebViewEdge::Left)
         .Value("Bottom", WebViewEdge::Bottom)
         .Value("Right", WebViewEdge::Right);
+    // A component like any other, so that the scripts reach its scene object to destroy it.
     engine::lua::Class<WebView>(s, "WebView")
+        .Base<engine::Behaviour>()
         .Property("url", [](WebView& v) { return v.url(); })
         .Property("isShowing", [](WebView& v) { return v.isShowing(); })
         .Method("Show", [](WebView& v, bool fade, WebViewEdge edge, float duration) { v.Show(fade, edge, duration); })

@@ -136,7 +136,13 @@ void BindFacade(engine::lua::State& s) {
         .Static("SetCollectorLevelid", &CoreUtil::SetCollectorLevelid)
         // HTTP and web pages
         .Static("SendRequest", &CoreUtil::SendRequest)
-        .Static("OpenUrl", &CoreUtil::OpenUrl)
+        // Without a callback the request is still sent; its answer is dropped.
+        .Static("SendRequest", [](const std::string& url, const std::optional<std::string>& data) {
+            CoreUtil::SendRequest(url, data, LuaFunctionRef());
+        })
+        // A missing address is an empty one.
+        .Static("OpenUrl", [](const std::optional<std::string>& url) { return CoreUtil::OpenUrl(url.value_or(std::string())); })
+        .Static("OpenUrl", [] { return CoreUtil::OpenUrl(std::string()); })
         // releasing script callbacks
         .Static("ClearLuaDelegate", [](std::shared_ptr<LuaDelegate> d) { CoreUtil::ClearLuaDelegate(d.get()); })
         .Static("ClearLuaCallback", [](std::shared_ptr<EventCallback0> c) { CoreUtil::ClearLuaCallback(c.get()); })

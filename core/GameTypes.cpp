@@ -1,6 +1,7 @@
 #include "core/GameTypes.h"
 
 #include "actor/ActorTypes.h"
+#include "core/EventClickByFunc.h"
 #include "core/LuaCaller.h"
 #include "core/LuaOutlet.h"
 #include "engine/assets/TypeRegistry.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
     CollectingData::Register();
     LuaCaller::Register();
     LuaOutlet::Register();
+    r.Register<EventClickByFunc>();
     r.Register<Reusable>();
     r.Register<ReusableGameObject>();
     r.Register<ReusablePrefab>();

@@ -8,6 +8,8 @@
 #include "core/EventManager.h"
 #include "core/LuaManager.h"
 #include "core/tests/BootFixture.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
 #include "engine/scene/GameObject.h"
 
 using zirvel::EventAction;
@@ -105,6 +107,9 @@ function Main() end
 
 TEST_F(EventManagerTest, APressReportsTheActionNameToTheScripts) {
     Content(kClickMain);
+    content.Json("Resources/Prefabs/Bag.prefab",
+                 {{"name", "Bag"},
+                  {"components", {{{"type", "EventClickByFunc"}, {"fields", {{"actionName", "from_content"}}}}}}});
     Pack();
     GameZirvel* root = GameZirvel::game();
     ASSERT_NE(root, nullptr);
@@ -118,6 +123,15 @@ TEST_F(EventManagerTest, APressReportsTheActionNameToTheScripts) {
         ASSERT_EQ(lua.Call<int>("ReactionCount").value_or(-1), ++n) << name;
         EXPECT_EQ(lua.Call<std::string>("ReactionAt", n).value_or("?"), name);
     }
+
+    // As placed on an object in content, which names the action.
+    auto* bag = engine::Resources::Load<engine::GameObject>("Prefabs/Bag");
+    ASSERT_NE(bag, nullptr) << harness.log().Dump();
+    engine::GameObject* placed = engine::Instantiate(bag);
+    ASSERT_NE(placed->GetComponent<zirvel::EventClickByFunc>(), nullptr);
+    EXPECT_TRUE(placed->SendMessage("OnMouseDown"));
+    ASSERT_EQ(lua.Call<int>("ReactionCount").value_or(-1), ++n);
+    EXPECT_EQ(lua.Call<std::string>("ReactionAt", n).value_or("?"), "from_content");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ function LiveCallbacks()
 end
 function AnswerCount() return #answers end
 function AnswerAt(i) local a = answers[i]; return a.tag, a.code, a.text end
+function SendWithoutCallback(url, data) Zirvel.CoreUtil.SendRequest(url, data) end
 function Main() end
 )";
 
@@ -219,6 +220,18 @@ TEST_F(NetworkManagerTest, TheCallbackIsReleasedOnEveryPathAnErrorInsideItInclud
         EXPECT_EQ(harness.log().Count(engine::LogType::Exception, "callback failed"), c.fail ? 1u : 0u)
             << c.name << "\n" << harness.log().Dump();
     }
+}
+
+TEST_F(NetworkManagerTest, ScriptsMaySendWithoutACallback) {
+    server.Body("/fire", "ignored");
+    lua().CallFunction("SendWithoutCallback", {Value(server.Url("/fire")), Value("a=1")});
+    ASSERT_EQ(net->inFlight(), 1u) << harness.log().Dump();
+    ASSERT_TRUE(StepUntilAnswered());
+    auto got = server.requestsTo("/fire");
+    ASSERT_EQ(got.size(), 1u) << harness.log().Dump();
+    EXPECT_EQ(got[0].method, "POST");
+    EXPECT_EQ(got[0].body, "a=1");
+    EXPECT_EQ(AnswerCount(), 0);
 }
 
 TEST_F(NetworkManagerTest, AnAnswerForAStateClosedByARestartIsDroppedWithOneLine) {

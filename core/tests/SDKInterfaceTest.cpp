@@ -26,6 +26,7 @@ function m.fail(text) error("receiver failed") end
 function GotCount() return #got end
 function GotAt(i) return got[i] end
 function CallNative(name, args) Zirvel.SDKInterface.CallNativeFunction(name, args) end
+function CallNativeNoArgs(name) Zirvel.SDKInterface.CallNativeFunction(name) end
 function InstanceFromScript() return Zirvel.SDKInterface.Instance end
 function Main() end
 )";
@@ -109,11 +110,14 @@ TEST_F(SDKInterfaceTest, CallsReachTheActivityAndEveryFailureIsOneLogLine) {
     EXPECT_EQ(first.args, (std::vector<PlatformValue>{std::string("user"), 2.0, true, nullptr}));
 
     // From the scripts, with and without an argument array.
+    const size_t before = activity->calls().size();
     lua().CallFunction("CallNative", {Value("login"), Value(std::vector<Value>{Value("a"), Value(1)})});
     lua().CallFunction("CallNative", {Value("login")});
-    ASSERT_GE(activity->calls().size(), 2u);
+    lua().CallFunction("CallNativeNoArgs", {Value("login")});
+    ASSERT_EQ(activity->calls().size(), before + 3) << harness.log().Dump();
     auto n = activity->calls().size();
-    EXPECT_EQ(activity->calls()[n - 2].args, (std::vector<PlatformValue>{std::string("a"), 1.0}));
+    EXPECT_EQ(activity->calls()[n - 3].args, (std::vector<PlatformValue>{std::string("a"), 1.0}));
+    EXPECT_TRUE(activity->calls()[n - 2].args.empty());
     EXPECT_TRUE(activity->calls()[n - 1].args.empty());
 }
 

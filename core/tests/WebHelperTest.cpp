@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/BridgeBindings.h"
+#include "core/CoreUtilBindings.h"
 #include "core/WebHelper.h"
 #include "engine/lua/State.h"
 #include "engine/platform/WebView.h"
@@ -79,11 +80,13 @@ TEST(WebHelperTest, EachOpenMakesAFullScreenViewThatSurvivesSceneLoads) {
     EXPECT_EQ(h.log().Count(engine::LogType::Log, "web view would open: " + url), 2u) << h.log().Dump();
 }
 
-TEST(WebHelperTest, ScriptsHideTheViewTheyWereGiven) {
+TEST(WebHelperTest, ScriptsHideAndDestroyTheViewTheyWereGiven) {
     testkit::GameHarness h;
     engine::WebView* view = WebHelper::OpenWeb("https://example.com/");
     ASSERT_NE(view, nullptr);
+    const std::string name = view->gameObject()->name();
     engine::lua::State lua;
+    zirvel::BindCoreUtil(lua);
     zirvel::BindBridge(lua);
     lua.SetGlobal("view", view);
     auto r = lua.DoString(R"(
@@ -97,6 +100,27 @@ return view.url, before, view.isShowing)");
     EXPECT_TRUE(view->lastFade());
     EXPECT_EQ(view->lastEdge(), engine::WebViewEdge::Bottom);
     EXPECT_FLOAT_EQ(view->lastDuration(), 0.25f);
+
+    auto gone = lua.DoString("Zirvel.CoreUtil.DestroyGameObject(view.gameObject) return view.gameObject ~= nil");
+    ASSERT_EQ(gone.size(), 1u) << h.log().Dump();
+    EXPECT_TRUE(gone[0].AsBool());
+    h.Step();
+    EXPECT_EQ(WebObjects(name), 0);
+    lua.Close();
+}
+
+TEST(WebHelperTest, ScriptsGiveNoAddressOrAnEmptyOne) {
+    testkit::GameHarness h;
+    engine::lua::State lua;
+    zirvel::BindCoreUtil(lua);
+    zirvel::BindBridge(lua);
+    for (const char* call : {"Zirvel.CoreUtil.OpenUrl(nil)", "Zirvel.CoreUtil.OpenUrl()", "Zirvel.CoreUtil.OpenUrl('')"}) {
+        h.log().Clear();
+        auto r = lua.DoString(std::string("return ") + call + " == nil");
+        ASSERT_EQ(r.size(), 1u) << call << "\n" << h.log().Dump();
+        EXPECT_TRUE(r[0].AsBool()) << call;
+        EXPECT_EQ(h.log().Count(engine::LogType::Error, "OpenWeb 空地址"), 1u) << call << "\n" << h.log().Dump();
+    }
     lua.Close();
 }
 

@@ -38,8 +38,16 @@ bool WebView::IsWebAddress(std::string_view url) {
     if (colon == std::string_view::npos) return false;
     std::string scheme;
     for (char c : url.substr(0, colon)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return false;
     // "http:" alone or "http:foo" names no host.
-    return (scheme == "http" || scheme == "https") && url.substr(colon + 1).starts_with("//") && url.size() > colon + 3;
+    std::string_view rest = url.substr(colon + 1);
+    if (!rest.starts_with("//")) return false;
+    // The authority ends at the path, query or fragment; "http:///x" and "http://:80" have
+    // no host, "http://user@" neither.
+    std::string_view authority = rest.substr(2, rest.find_first_of("/?#\\", 2) - 2);
+    if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (!authority.starts_with('[')) authority = authority.substr(0, authority.find(':'));
+    return authority.size() > (authority.starts_with('[') ? 2u : 0u);
 }
 
 void WebView::Awake() {

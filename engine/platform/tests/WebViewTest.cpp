@@ -46,6 +46,10 @@ TEST(WebViewTest, WebAddressesAreHttpOrHttpsWithAHost) {
         {"http://127.0.0.1:8080/", true}, {"ftp://example.com", false}, {"javascript:alert(1)", false},
         {"file:///etc/hosts", false}, {"http:example.com", false}, {"https://", false},
         {"about:blank", false}, {"", false}, {" http://example.com", false},
+        // The host must be there, not only the two slashes.
+        {"http:///etc/hosts", false}, {"http://:8080/", false}, {"https://user@/", false}, {"http://?q=1", false},
+        {"https://#top", false}, {"http://\\evil", false}, {"http://[::1]:8080/", true},
+        {"https://user:pw@example.com/", true},
     };
     for (const Case& c : cases) EXPECT_EQ(WebView::IsWebAddress(c.url), c.ok) << c.url;
 }
