@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/SkeletonAnimationControl.h"
+#include "engine/scene/GameObject.h"
+#include "testkit/GameHarness.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::SkeletonAnimation;
+using zirvel::SkeletonAnimationControl;
+
+testkit::HarnessOptions TenthSecondFrames() {
+    testkit::HarnessOptions o;
+    o.frameTime = 0.1;
+    return o;
+}
+
+// A skeleton that plays "appear" (0.35 s) once; it also has "idle" and "wave".
+class SkeletonAnimationControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameObject* go = GameObject::Create("spine");
+        skeleton = go->AddComponent<SkeletonAnimation>();
+        skeleton->AddAnimation("appear", 0.35f);
+        skeleton->AddAnimation("idle", 1.0f);
+        skeleton->AddAnimation("wave", 0.5f);
+        skeleton->set_AnimationName("appear");
+        control = go->AddComponent<SkeletonAnimationControl>();
+    }
+
+    size_t CompleteLogs() { return harness.log().Count(engine::LogType::Log, SkeletonAnimationControl::kCompleteLog); }
+
+    testkit::GameHarness harness{TenthSecondFrames()};
+    SkeletonAnimation* skeleton = nullptr;
+    SkeletonAnimationControl* control = nullptr;
+};
+
+TEST_F(SkeletonAnimationControlTest, AfterTheFirstCompletionTheNextAnimationLoopsForGood) {
+    EXPECT_EQ(control->nextAnimation, "idle");
+    EXPECT_FALSE(control->subscribed());
+    EXPECT_EQ(skeleton->AnimationState().Complete.size(), 0u);
+    harness.Step(1);
+    EXPECT_TRUE(control->subscribed());
+    EXPECT_EQ(skeleton->AnimationState().Complete.size(), 1u);
+    harness.Step(3);
+    EXPECT_EQ(CompleteLogs(), 1u);
+    EXPECT_TRUE(harness.log().Contains("on animation complete "));
+    EXPECT_FALSE(control->subscribed());
+    EXPECT_EQ(skeleton->AnimationState().Complete.size(), 0u);
+    const engine::SkeletonTrackEntry* e = skeleton->AnimationState().GetCurrent(0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->animation, "idle");
+    EXPECT_TRUE(e->loop);
+    EXPECT_TRUE(skeleton->loop());
+    // Loops of the next animation complete too, but nobody listens any more.
+    harness.Step(35);
+    EXPECT_EQ(CompleteLogs(), 1u);
+    EXPECT_EQ(skeleton->AnimationState().GetCurrent(0)->animation, "idle");
+}
+
+TEST_F(SkeletonAnimationControlTest, TheNextAnimationIsTheOneConfigured) {
+    control->nextAnimation = "wave";
+    harness.Step(4);
+    EXPECT_EQ(skeleton->AnimationName(), "wave");
+    EXPECT_TRUE(skeleton->AnimationState().GetCurrent(0)->loop);
+}
+
+TEST_F(SkeletonAnimationControlTest, ADestroyedControlIsNoLongerCalled) {
+    harness.Step(1);
+    engine::Object::DestroyImmediate(control);
+    EXPECT_EQ(skeleton->AnimationState().Complete.size(), 0u);
+    harness.Step(5);
+    EXPECT_EQ(CompleteLogs(), 0u);
+    EXPECT_EQ(skeleton->AnimationState().GetCurrent(0)->animation, "appear");
+}
+
+TEST(SkeletonAnimationControlAloneTest, WithoutASkeletonItLogsAnError) {
+    testkit::GameHarness harness;
+    GameObject::Create("bare")->AddComponent<SkeletonAnimationControl>();
+    harness.Step(2);
+    EXPECT_TRUE(harness.log().Contains("has no SkeletonAnimation"));
+}
+
+}  // namespace
