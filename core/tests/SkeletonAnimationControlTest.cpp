@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "core/GameTypes.h"
 #include "core/SkeletonAnimationControl.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/scene/GameObject.h"
+#include "resources/ResourceManager.h"
+#include "testkit/ContentBuilder.h"
 #include "testkit/GameHarness.h"
 
 namespace {
@@ -75,6 +80,36 @@ TEST_F(SkeletonAnimationControlTest, ADestroyedControlIsNoLongerCalled) {
     harness.Step(5);
     EXPECT_EQ(CompleteLogs(), 0u);
     EXPECT_EQ(skeleton->AnimationState().GetCurrent(0)->animation, "appear");
+}
+
+TEST(SkeletonAnimationControlContentTest, APackedSkeletonPlaysItsAnimationThenLoopsTheNextOne) {
+    testkit::GameHarness harness(TenthSecondFrames());
+    zirvel::RegisterGameTypes();
+    testkit::ContentBuilder content;
+    content.Runtime("");
+    const std::string key = "Assets/GameRes/ui/spine/girl.prefab";
+    content.Json(key, {{"name", "Girl"},
+                       {"components",
+                        {{{"type", "SkeletonAnimation"},
+                          {"fields",
+                           {{"animations", {{{"name", "appear"}, {"duration", 0.2}}, {{"name", "wave"}, {"duration", 0.5}}}},
+                            {"AnimationName", "appear"},
+                            {"loop", false}}}},
+                         {{"type", "SkeletonAnimationControl"}, {"fields", {{"nextAnimation", "wave"}}}}}}});
+    ASSERT_TRUE(content.BuildInto(harness.packagedPath())) << content.error();
+    auto res = std::make_unique<zirvel::ResourceManager>(GameObject::Create("root"), false);
+    auto* prefab = dynamic_cast<GameObject*>(res->LoadSync(key));
+    ASSERT_NE(prefab, nullptr);
+    GameObject* girl = engine::Instantiate(prefab);
+    auto* skeleton = girl->GetComponent<SkeletonAnimation>();
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->AnimationName(), "appear");
+    harness.Step(2);
+    EXPECT_EQ(skeleton->AnimationName(), "wave");
+    EXPECT_TRUE(skeleton->AnimationState().GetCurrent(0)->loop);
+    EXPECT_TRUE(harness.log().Contains(SkeletonAnimationControl::kCompleteLog));
+    engine::Object::DestroyImmediate(girl);
+    res.reset();
 }
 
 TEST(SkeletonAnimationControlAloneTest, WithoutASkeletonItLogsAnError) {

@@ -86,6 +86,15 @@ void SkeletonAnimationState::Update(float deltaTime) {
 }
 
 void SkeletonAnimation::AddAnimation(std::string name, float duration) {
+    // Kept in the serialized list as well, so that copies of this object have it.
+    bool listed = false;
+    for (SkeletonAnimationInfo& a : m_animations) {
+        if (a.name == name) {
+            a.duration = duration;
+            listed = true;
+        }
+    }
+    if (!listed) m_animations.push_back({name, duration});
     m_state.SetAnimationDuration(std::move(name), duration);
 }
 
