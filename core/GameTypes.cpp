@@ -1,9 +1,11 @@
 #include "core/GameTypes.h"
 
 #include "actor/ActorTypes.h"
+#include "core/AnimatorPrefabs.h"
 #include "core/EventClickByFunc.h"
 #include "core/LuaCaller.h"
 #include "core/LuaOutlet.h"
+#include "core/SkeletonAnimationControl.h"
 #include "engine/assets/TypeRegistry.h"
 #include "resources/AssetReportableScriptObject.h"
 #include "resources/AssetTypeConfig.h"
@@ -38,6 +40,8 @@ void RegisterGameTypes() {
     r.Register<ReusableManager>();
     r.Register<PrefabPoolManager>();
     r.Register<PrefabLoader>();
+    r.Register<AnimatorPrefabs>();
+    r.Register<SkeletonAnimationControl>();
     RegisterActorTypes();
     RegisterSceneTypes();
     RegisterStoryTypes();

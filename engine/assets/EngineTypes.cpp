@@ -1,6 +1,10 @@
 // The engine's own entries in the type registry. Modules that come later add a line here for
 // their registration function, so that every engine type is known before content is read.
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Material.h"
@@ -52,6 +56,26 @@ void RegisterTimelineTypes(TypeRegistry& r) {
     r.Register<PlayableDirector>();
 }
 
+void RegisterAnimTypes(TypeRegistry& r) {
+    r.Record<AnimationEvent>("AnimationEvent")
+        .Field("time", &AnimationEvent::time)
+        .Field("functionName", &AnimationEvent::functionName)
+        .Field("stringParameter", &AnimationEvent::stringParameter)
+        .Field("floatParameter", &AnimationEvent::floatParameter)
+        .Field("intParameter", &AnimationEvent::intParameter);
+    r.Register<AnimationClip>();
+    r.Record<AnimatorState>("AnimatorState")
+        .Field("name", &AnimatorState::name)
+        .Field("motion", &AnimatorState::motion)
+        .Field("speed", &AnimatorState::speed);
+    r.Register<AnimatorController>();
+    r.Register<Animator>();
+    r.Record<SkeletonAnimationInfo>("SkeletonAnimationInfo")
+        .Field("name", &SkeletonAnimationInfo::name)
+        .Field("duration", &SkeletonAnimationInfo::duration);
+    r.Register<SkeletonAnimation>();
+}
+
 void RegisterAssetTypes(TypeRegistry& r) {
     r.Declare<Asset, Object>("Asset");
     r.Declare<TextAsset, Asset>("TextAsset");
@@ -74,6 +98,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     RegisterRenderTypes(registry);
     RegisterAudioTypes(registry);
     RegisterTimelineTypes(registry);
+    RegisterAnimTypes(registry);
 }
 
 }  // namespace engine
