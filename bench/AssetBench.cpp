@@ -1,6 +1,5 @@
 // Opening many small bundles and loading everything in them, against reading the same files.
 
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "ScratchFolder.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/base/Files.h"
 #include "engine/scene/Engine.h"
@@ -27,9 +27,7 @@ struct Content {
     std::vector<std::string> files;
 
     Content() {
-        std::string pattern = (fs::temp_directory_path() / "zirvel-assetbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
+        root = bench::MakeScratchFolder("assetbench");
         const fs::path tree = fs::path(root) / "src";
         fs::create_directories(tree / "Assets/GameRes/b");
         std::ofstream(tree / "version.txt") << "1.0.0";

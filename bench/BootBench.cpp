@@ -3,7 +3,6 @@
 // script state.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "BenchRatio.h"
+#include "ScratchFolder.h"
 #include "core/GameZirvel.h"
 #include "core/LuaManager.h"
 #include "engine/assets/AssetBundle.h"
@@ -30,9 +30,7 @@ namespace fs = std::filesystem;
 struct Folders {
     std::string root, packaged, persistent;
     Folders() {
-        std::string pattern = (fs::temp_directory_path() / "zirvel-bootbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
+        root = bench::MakeScratchFolder("bootbench");
         packaged = root + "/data";
         persistent = root + "/persistent";
         fs::create_directories(persistent);

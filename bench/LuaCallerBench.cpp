@@ -2,7 +2,6 @@
 // tables' Update and LateUpdate, against 300 rounds of the same 2,000 script calls made directly
 // from C++ through function references.
 
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "ScratchFolder.h"
 #include "core/GameZirvel.h"
 #include "core/LuaCaller.h"
 #include "core/LuaManager.h"
@@ -47,9 +47,7 @@ struct Game {
     std::vector<zirvel::LuaCaller*> callers;
 
     Game() {
-        std::string pattern = (fs::temp_directory_path() / "zirvel-callerbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
+        root = bench::MakeScratchFolder("callerbench");
         packaged = root + "/data";
         persistent = root + "/persistent";
         fs::create_directories(persistent);

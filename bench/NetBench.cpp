@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "ScratchFolder.h"
 #include "engine/base/Debug.h"
 #include "engine/io/Zip.h"
 #include "engine/net/BlockingHttpClient.h"
@@ -85,9 +85,7 @@ struct Fixture {
     testkit::LoopbackServer server;
 
     Fixture() {
-        std::string pattern = (fs::temp_directory_path() / "zirvel-netbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
+        root = bench::MakeScratchFolder("netbench");
         persistent = root + "/persistent";
         fs::create_directories(persistent);
         fs::create_directories(root + "/packaged");

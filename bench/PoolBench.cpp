@@ -8,8 +8,8 @@
 //                   started by the frame walk, delivered, killed), against direct Load calls
 
 #include "BenchRatio.h"
+#include "ScratchFolder.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,12 +41,7 @@ constexpr int kRequestsPerFrame = 1000;
 constexpr double kFrame = 1.0 / 30.0;
 
 std::string Root() {
-    static const std::string root = [] {
-        fs::path p = fs::temp_directory_path() / ("zirvel-pool-bench-" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
-        return p.string();
-    }();
+    static const std::string root = bench::MakeScratchFolder("pool-bench");
     return root;
 }
 

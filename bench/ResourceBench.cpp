@@ -6,6 +6,7 @@
 // and, before the benchmarks, the heap bytes of the bookkeeping of one loaded path.
 
 #include "BenchRatio.h"
+#include "ScratchFolder.h"
 
 #include <malloc.h>
 
@@ -102,12 +103,7 @@ constexpr int kPairPaths = 1000;
 constexpr double kFrame = 1.0 / 30.0;
 
 std::string Root() {
-    static const std::string root = [] {
-        fs::path p = fs::temp_directory_path() / ("zirvel-resource-bench-" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
-        return p.string();
-    }();
+    static const std::string root = bench::MakeScratchFolder("resource-bench");
     return root;
 }
 
