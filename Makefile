@@ -1,7 +1,11 @@
 # Thin wrapper over scripts/ and CMakePresets.json.
-.PHONY: run test deps build-dev build-release bench clean
+.PHONY: run test deps build-dev build-release bench fuzz clean
 
 RUN_ARGS ?= --frames 300
+# make fuzz: seconds per target, targets (names of fuzz/*.cpp; all when empty), targets at once.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+FUZZ_JOBS ?= 2
 
 # Let ccache share objects between clones in different folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
@@ -28,6 +32,13 @@ test: build-dev
 
 bench: build-release
 	@bash bench/run.sh
+
+# Installs clang 16 with libFuzzer when missing, builds the fuzz targets and runs each.
+fuzz: deps
+	@bash scripts/setup-deps.sh scripts/deps-fuzz.txt
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz --target fuzz_all
+	@FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

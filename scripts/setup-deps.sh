@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/deps.txt that are missing. Silent when all are present.
+# Installs the Debian packages of a list that are missing (scripts/deps.txt unless another list
+# is named). Silent when all are present.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+list=${1:-$here/deps.txt}
 missing=()
 while read -r line; do
   pkg=${line%%#*}
@@ -10,7 +12,7 @@ while read -r line; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi
-done < "$here/deps.txt"
+done < "$list"
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing missing packages: ${missing[*]}"
 sudo=""

@@ -99,6 +99,8 @@ LuaFunctionRef LuaFunctionRef::FromStack(lua_State* L, int index) {
     return LuaFunctionRef(LuaRef::FromStack(L, index));
 }
 
+std::vector<Value> LuaFunctionRef::Call() const { return Call(std::vector<Value>{}); }
+
 std::vector<Value> LuaFunctionRef::Call(const std::vector<Value>& args) const {
     std::vector<Value> results;
     if (!CheckAlive("function")) return results;

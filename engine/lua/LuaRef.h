@@ -75,7 +75,9 @@ public:
 
     // Calls the function with the arguments in order and returns all its results (empty when it
     // returns none). A script error comes back as LuaError. A dead reference calls nothing.
-    std::vector<Value> Call(const std::vector<Value>& args = {}) const;
+    std::vector<Value> Call(const std::vector<Value>& args) const;
+    // Without arguments (an overload rather than a default: Value is incomplete here).
+    std::vector<Value> Call() const;
 
     // Typed call: R is void, one type, or std::tuple<...> for several results (converted as
     // State::Call converts them).
