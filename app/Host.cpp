@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/HostConsole.h"
@@ -13,6 +14,8 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Time.h"
+#include "engine/render/RenderLog.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/gui/GObject.h"
@@ -51,7 +54,7 @@ std::string DefaultPersistentDir() {
 
 std::string Host::Usage() {
     return "Usage: zirvel --data DIR [--persistent DIR] [--frames N] [--seconds S] [--realtime]\n"
-           "              [--console] [+COMMAND [WORD...]]...\n"
+           "              [--render-log FILE] [--console] [+COMMAND [WORD...]]...\n"
            "  --data DIR        the packaged game data (must exist)\n"
            "  --persistent DIR  the writable folder (created if missing; default\n"
            "                    $XDG_DATA_HOME/zirvel or ~/.local/share/zirvel)\n"
@@ -59,6 +62,8 @@ std::string Host::Usage() {
            "  --seconds S       stop once S seconds of game time have passed\n"
            "  --realtime        pace frames to the target frame rate (default: as fast as\n"
            "                    possible, each frame 1/30 s of game time)\n"
+           "  --render-log FILE write what each camera rendered, one JSON line per camera\n"
+           "                    per frame\n"
            "  --console         read console commands from standard input and write the\n"
            "                    console's output to standard output\n"
            "  +COMMAND WORD...  a console command to run at start (the words up to the next\n"
@@ -100,6 +105,9 @@ std::string Host::ParseArguments(const std::vector<std::string>& args, HostOptio
             if (!value(v)) return "--persistent needs a folder";
             out.persistentDir = v;
             persistentGiven = true;
+        } else if (a == "--render-log") {
+            if (!value(v) || v.empty()) return "--render-log needs a file";
+            out.renderLog = v;
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return "--frames needs a number of frames";
@@ -137,7 +145,21 @@ int Host::Run() {
         std::fprintf(stderr, "zirvel: cannot create the persistent folder %s\n", m_options.persistentDir.c_str());
         return 1;
     }
+    std::ofstream renderLog;
+    if (!m_options.renderLog.empty()) {
+        renderLog.open(m_options.renderLog, std::ios::binary | std::ios::trunc);
+        if (!renderLog) {
+            std::fprintf(stderr, "zirvel: cannot write the render log %s\n", m_options.renderLog.c_str());
+            return 1;
+        }
+    }
     engine::Engine::Initialize({m_options.dataDir, m_options.persistentDir, ""});
+    if (renderLog.is_open()) {
+        engine::RenderLog::set_sink([&renderLog](const engine::RenderLogFrame& frame) {
+            for (const std::string& line : engine::RenderLog::ToJsonLines(frame)) renderLog << line << '\n';
+        });
+        engine::detail::EnsureRenderSystem();
+    }
     HostConsole console;
     IConsoleUI* view = DefaultConsoleView();
     if (HostConsole::Wanted(m_options) || view) console.Start(m_options, view);
@@ -172,6 +194,7 @@ int Host::Run() {
         if (engine::Application::quitRequested()) break;
     }
     engine::Engine::Shutdown();
+    engine::RenderLog::set_sink(nullptr);
     // UI objects live outside the scenes; the scripts may have left some undisposed.
     engine::gui::GObject::DisposeAll();
     // The bundles still loaded and the assets they left behind go with the application.

@@ -16,6 +16,8 @@ struct HostOptions {
     bool realtime = false;            // pace frames to the target frame rate
     bool console = false;             // the developer console on standard input and output
     bool help = false;
+    std::string renderLog;            // --render-log: one JSON line per camera per frame
+
     // The command line as given, for the console's "+" commands.
     std::vector<std::string> arguments;
 };

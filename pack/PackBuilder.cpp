@@ -5,6 +5,7 @@
 #include "pack/BundlePlanner.h"
 #include "pack/ContentTree.h"
 #include "pack/IndexFile.h"
+#include "pack/RenderAssetCheck.h"
 #include "pack/UIPackageCheck.h"
 #include "resources/AssetBundleManager.h"
 
@@ -201,12 +202,14 @@ bool BuildContent(const std::string& tree, const std::string& outText, const Bui
         if (a.format.kind == engine::BundleAssetKind::UIPackage &&
             !CheckUIPackage(a.assetPath, a.displayPath, imported[i].data, refs[i], error))
             return false;
+        if (!CheckRenderAsset(a.format.kind, a.displayPath, imported[i].data, error)) return false;
     }
     std::vector<ImportedAsset> builtins(content.builtins.size());
     std::vector<std::vector<std::string>> builtinRefs(content.builtins.size());
     for (size_t i = 0; i < content.builtins.size(); ++i) {
         const auto& a = content.builtins[i];
         if (!ImportAsset(a.file, a.displayPath, a.format, builtins[i], error)) return false;
+        if (!CheckRenderAsset(a.format.kind, a.displayPath, builtins[i].data, error)) return false;
         builtinRefs[i] = builtins[i].references;
     }
 

@@ -16,6 +16,7 @@
 #include "core/Console.h"
 #include "testkit/ContentBuilder.h"
 #include "engine/base/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -141,6 +142,7 @@ TEST_F(HostProgram, BadArgumentsGiveOneLineAndAFailingExit) {
         {{"--data", d, "--speed", "2"}, "zirvel: unknown option '--speed'"},
         {{"--data", d, "extra"}, "zirvel: unexpected argument 'extra'"},
         {{"--data", d, "--persistent"}, "zirvel: --persistent needs a folder"},
+        {{"--data", d, "--render-log"}, "zirvel: --render-log needs a file"},
     };
     for (const BadArgs& c : cases) {
         std::vector<std::string> args = c.args;
@@ -252,10 +254,17 @@ class TestHost : public zirvel::Host {
 public:
     using Host::Host;
     bool quitter = false;
+    bool camera = false;
 
 protected:
     void Boot() override {
         if (quitter) engine::GameObject::Create("quitter")->AddComponent<Quitter>();
+        if (camera) {
+            auto* cam = engine::GameObject::Create("view")->AddComponent<engine::Camera>();
+            auto buffer = std::make_shared<engine::CommandBuffer>("copy");
+            buffer->Blit(engine::BuiltinRenderTextureType::CameraTarget, engine::BuiltinRenderTextureType::CurrentActive);
+            cam->AddCommandBuffer(engine::CameraEvent::AfterForwardOpaque, buffer);
+        }
         engine::PlayerPrefs::SetInt("booted", 1);
     }
 };
@@ -292,6 +301,27 @@ TEST_F(HostLoop, StopsAtTheFrameOrTimeLimitWhicheverComesFirst) {
     TestHost c(Options({"--frames", "0"}));
     EXPECT_EQ(c.Run(), 0);
     EXPECT_EQ(c.framesRun(), 0);
+}
+
+TEST_F(HostLoop, TheRenderLogHasALinePerCameraPerFrame) {
+    const fs::path file = root / "render.jsonl";
+    TestHost host(Options({"--frames", "3", "--render-log", file.string()}));
+    host.camera = true;
+    EXPECT_EQ(host.Run(), 0);
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto j = nlohmann::json::parse(lines[i]);
+        EXPECT_EQ(j["frame"], i + 1);
+        EXPECT_EQ(j["camera"], "view");
+        EXPECT_EQ(j["buffers"][0]["event"], "AfterForwardOpaque");
+        EXPECT_EQ(j["buffers"][0]["commands"][0]["source"], "CameraTarget");
+    }
+    engine::Engine::Reset();
+    TestHost refused(Options({"--frames", "1", "--render-log", (root / "file.txt" / "log").string()}));
+    EXPECT_EQ(refused.Run(), 1);
 }
 
 TEST_F(HostLoop, QuitEndsAfterTheFrameAndShutdownSavesPreferences) {

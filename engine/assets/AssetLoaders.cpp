@@ -24,6 +24,8 @@ std::map<BundleAssetKind, AssetKindLoader>& Table() {
     if (!started) {
         started = true;
         RegisterEngineAssetLoaders();
+        // Modules register their kinds with their types (the render module its profiles).
+        (void)TypeRegistry::Get();
     }
     return table;
 }

@@ -16,12 +16,12 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/Camera.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/timeline/PlayableDirector.h"
 
 namespace engine {
+
+// In engine/render/RenderTypes.cpp.
+void RegisterRenderTypes(TypeRegistry& r);
 
 namespace {
 
@@ -33,11 +33,6 @@ void RegisterSceneTypes(TypeRegistry& r) {
     r.Declare<Behaviour, Component>("Behaviour");
 }
 
-void RegisterRenderTypes(TypeRegistry& r) {
-    r.Register<Camera>();
-    r.Register<Renderer>();
-    r.Register<ParticleSystem>();
-}
 
 void RegisterAudioTypes(TypeRegistry& r) {
     r.Declare<AudioMixer, Asset>("AudioMixer");

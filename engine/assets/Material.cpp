@@ -138,6 +138,13 @@ std::string Material::GetPassName(int pass) const {
     return s->passes()[static_cast<size_t>(pass)];
 }
 
+std::vector<Material::OwnValue> Material::ownValues() const {
+    std::vector<OwnValue> out;
+    out.reserve(m_values.size());
+    for (const auto& [name, v] : m_values) out.push_back(OwnValue{name, v.kind, v.vector, v.texture.get()});
+    return out;
+}
+
 void Material::CopyPropertiesFromMaterial(const Material& other) {
     if (&other == this) return;
     m_values = other.m_values;

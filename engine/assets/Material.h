@@ -55,6 +55,14 @@ public:
     void SetColor(std::string_view name, Color value);
     Texture* GetTexture(std::string_view name) const;
     void SetTexture(std::string_view name, Texture* texture);
+    // The same by property id (Shader::PropertyToID).
+    void SetFloat(int id, float value) { SetFloat(Shader::IDToName(id), value); }
+    void SetVector(int id, Vector4 value) { SetVector(Shader::IDToName(id), value); }
+    void SetColor(int id, Color value) { SetColor(Shader::IDToName(id), value); }
+    void SetTexture(int id, Texture* texture) { SetTexture(Shader::IDToName(id), texture); }
+    // The main texture ("_MainTex").
+    Texture* mainTexture() const { return GetTexture("_MainTex"); }
+    void set_mainTexture(Texture* texture) { SetTexture("_MainTex", texture); }
     // Names of the texture properties: the shader's, then ones only the material set.
     std::vector<std::string> GetTexturePropertyNames() const;
 
@@ -67,6 +75,15 @@ public:
     int passCount() const;
     int FindPass(std::string_view name) const;
     std::string GetPassName(int pass) const;
+
+    // The values the material itself has set, in the order they were first set.
+    struct OwnValue {
+        std::string name;
+        MaterialPropertyKind kind;
+        Vector4 vector;
+        Texture* texture;
+    };
+    std::vector<OwnValue> ownValues() const;
 
     // Takes every value and keyword of `other`; the shader stays.
     void CopyPropertiesFromMaterial(const Material& other);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/Texture.h"
 #include "engine/base/Vector.h"
 
 namespace engine {
@@ -37,6 +38,21 @@ public:
 
     // The first live shader of that name, in the order they were made; null when none.
     static Shader* Find(std::string_view name);
+
+    // Property names as numbers, the same for the whole process (0, 1, ... in order of first use).
+    static int PropertyToID(std::string_view name);
+    // The name of an id; "" for one never handed out.
+    static const std::string& IDToName(int id);
+
+    // Global properties: what every material reads for a property it has not set. Cleared by
+    // an engine reset.
+    static void SetGlobalFloat(std::string_view name, float value);
+    static void SetGlobalVector(std::string_view name, Vector4 value);
+    static void SetGlobalTexture(std::string_view name, Texture* texture);
+    static float GetGlobalFloat(std::string_view name);
+    static Vector4 GetGlobalVector(std::string_view name);
+    static Texture* GetGlobalTexture(std::string_view name);
+    static void ClearGlobals();
 
     int renderQueue() const { return m_renderQueue; }
     void set_renderQueue(int queue) { m_renderQueue = queue; }

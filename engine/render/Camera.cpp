@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "engine/base/Debug.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
 #include "engine/scene/Transform.h"
@@ -20,7 +24,7 @@ Camera* Camera::main() {
 
 float Camera::aspect() const {
     if (m_aspectSet) return m_aspect;
-    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }
 
 void Camera::set_aspect(float aspect) {
@@ -32,8 +36,69 @@ void Camera::set_aspect(float aspect) {
     m_aspectSet = true;
 }
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+namespace {
+std::vector<Camera*>& Enabled() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+namespace detail {
+void ClearCameraList() { Enabled().clear(); }
+}  // namespace detail
+
+const char* CameraClearFlagsName(CameraClearFlags flags) {
+    switch (flags) {
+        case CameraClearFlags::Skybox: return "Skybox";
+        case CameraClearFlags::SolidColor: return "SolidColor";
+        case CameraClearFlags::Depth: return "Depth";
+        case CameraClearFlags::Nothing: return "Nothing";
+    }
+    return "Skybox";
+}
+
+std::vector<Camera*> Camera::allCameras() { return Enabled(); }
+int Camera::allCamerasCount() { return static_cast<int>(Enabled().size()); }
+
+void Camera::Awake() { detail::EnsureRenderSystem(); }
+
+void Camera::OnEnable() { Enabled().push_back(this); }
+
+void Camera::OnDisable() { std::erase(Enabled(), this); }
+
+int Camera::pixelWidth() const {
+    RenderTexture* rt = targetTexture();
+    return rt ? rt->width() : Screen::width();
+}
+
+int Camera::pixelHeight() const {
+    RenderTexture* rt = targetTexture();
+    return rt ? rt->height() : Screen::height();
+}
+
+RenderTexture* Camera::targetTexture() const { return m_targetTexture.get(); }
+void Camera::set_targetTexture(RenderTexture* rt) { m_targetTexture = rt; }
+
+void Camera::AddCommandBuffer(CameraEvent evt, CommandBufferPtr buffer) {
+    if (!buffer) return;
+    m_buffers[static_cast<size_t>(evt)].push_back(std::move(buffer));
+}
+
+void Camera::RemoveCommandBuffer(CameraEvent evt, const CommandBufferPtr& buffer) {
+    std::erase(m_buffers[static_cast<size_t>(evt)], buffer);
+}
+
+void Camera::RemoveCommandBuffers(CameraEvent evt) { m_buffers[static_cast<size_t>(evt)].clear(); }
+
+void Camera::RemoveAllCommandBuffers() {
+    for (auto& list : m_buffers) list.clear();
+}
+
+int Camera::commandBufferCount() const {
+    size_t n = 0;
+    for (const auto& list : m_buffers) n += list.size();
+    return static_cast<int>(n);
+}
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
     const Transform* t = transform();

@@ -1,13 +1,38 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/base/Color.h"
+#include "engine/render/CommandBuffer.h"
 #include "engine/base/Matrix4x4.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
+
+class RenderTexture;
+
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+const char* CameraClearFlagsName(CameraClearFlags flags);
+
+// What a component on a camera's object hears while that camera renders. Image effects take
+// the camera's image as `source` and write `destination` (the next effect's source, or the
+// camera's target, which is null for the screen); only components whose hasImageEffect() is
+// true take part, in component order.
+class CameraCallbacks {
+public:
+    virtual ~CameraCallbacks() = default;
+    virtual void OnPreCull() {}
+    virtual void OnPreRender() {}
+    virtual void OnPostRender() {}
+    virtual bool hasImageEffect() const { return false; }
+    virtual void OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+        (void)source;
+        (void)destination;
+    }
+};
 
 // A (headless) camera: the projection settings and the point conversions between world,
 // viewport and screen. Left-handed world, the camera looks along its object's +Z; camera space
@@ -22,11 +47,20 @@ public:
             .Field("farClipPlane", &Camera::m_far)
             .Field("orthographic", &Camera::m_orthographic)
             .Field("orthographicSize", &Camera::m_orthographicSize)
-            .Field("depth", &Camera::m_depth);
+            .Field("depth", &Camera::m_depth)
+            .Field("cullingMask", &Camera::m_cullingMask)
+            .Field("clearFlags", &Camera::m_clearFlags)
+            .Field("backgroundColor", &Camera::m_backgroundColor)
+            .Field("allowHDR", &Camera::m_allowHDR)
+            .Field("allowMSAA", &Camera::m_allowMSAA)
+            .Field("useOcclusionCulling", &Camera::m_useOcclusionCulling);
     }
 
     // The first enabled camera whose object is active and tagged "MainCamera"; null when none.
     static Camera* main();
+    // Enabled cameras of active objects, in the order they were enabled.
+    static std::vector<Camera*> allCameras();
+    static int allCamerasCount();
 
     // Vertical field of view in degrees.
     float fieldOfView() const { return m_fieldOfView; }
@@ -46,8 +80,36 @@ public:
     void set_orthographicSize(float size) { m_orthographicSize = size; }
     float depth() const { return m_depth; }
     void set_depth(float depth) { m_depth = depth; }
+    // The target texture's size, or the screen's.
     int pixelWidth() const;
     int pixelHeight() const;
+
+    int cullingMask() const { return m_cullingMask; }
+    void set_cullingMask(int mask) { m_cullingMask = mask; }
+    CameraClearFlags clearFlags() const { return m_clearFlags; }
+    void set_clearFlags(CameraClearFlags flags) { m_clearFlags = flags; }
+    Color backgroundColor() const { return m_backgroundColor; }
+    void set_backgroundColor(Color c) { m_backgroundColor = c; }
+    // Null: the camera draws to the screen.
+    RenderTexture* targetTexture() const;
+    void set_targetTexture(RenderTexture* rt);
+    bool allowHDR() const { return m_allowHDR; }
+    void set_allowHDR(bool on) { m_allowHDR = on; }
+    bool allowMSAA() const { return m_allowMSAA; }
+    void set_allowMSAA(bool on) { m_allowMSAA = on; }
+    bool useOcclusionCulling() const { return m_useOcclusionCulling; }
+    void set_useOcclusionCulling(bool on) { m_useOcclusionCulling = on; }
+
+    // Command buffers run at camera events, in the order they were added. Adding one twice at
+    // the same event runs it twice, as the engine does.
+    void AddCommandBuffer(CameraEvent evt, CommandBufferPtr buffer);
+    void RemoveCommandBuffer(CameraEvent evt, const CommandBufferPtr& buffer);
+    void RemoveCommandBuffers(CameraEvent evt);
+    void RemoveAllCommandBuffers();
+    const std::vector<CommandBufferPtr>& GetCommandBuffers(CameraEvent evt) const {
+        return m_buffers[static_cast<size_t>(evt)];
+    }
+    int commandBufferCount() const;
 
     // World to camera space (scale of the object ignored, z negated).
     Matrix4x4 worldToCameraMatrix() const;
@@ -62,6 +124,10 @@ public:
     // The inverse of WorldToViewportPoint: z is the distance in front of the camera.
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+    void Awake() override;
+
 private:
     float m_fieldOfView = 60.0f;
     float m_aspect = 1.0f;
@@ -71,6 +137,14 @@ private:
     bool m_orthographic = false;
     float m_orthographicSize = 5.0f;
     float m_depth = 0.0f;
+    int m_cullingMask = -1;
+    CameraClearFlags m_clearFlags = CameraClearFlags::Skybox;
+    Color m_backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
+    Ref<RenderTexture> m_targetTexture;
+    bool m_allowHDR = true;
+    bool m_allowMSAA = true;
+    bool m_useOcclusionCulling = true;
+    std::array<std::vector<CommandBufferPtr>, kCameraEventCount> m_buffers;
 };
 
 }  // namespace engine

@@ -1,6 +1,44 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/RenderSystem.h"
+
 namespace engine {
+
+namespace {
+std::vector<Renderer*>& Active() {
+    static std::vector<Renderer*> list;
+    return list;
+}
+}  // namespace
+
+namespace detail {
+void ClearRendererList() { Active().clear(); }
+}  // namespace detail
+
+const std::vector<Renderer*>& Renderer::activeRenderers() { return Active(); }
+
+void Renderer::OnBecameActive() {
+    if (m_activeIndex >= 0) return;
+    detail::EnsureRenderSystem();
+    m_activeIndex = static_cast<int32_t>(Active().size());
+    Active().push_back(this);
+}
+
+void Renderer::OnBecameInactive() {
+    if (m_activeIndex < 0) return;
+    // Order matters to the log's counts only, so the last entry fills the gap.
+    auto& list = Active();
+    Renderer* last = list.back();
+    list[static_cast<size_t>(m_activeIndex)] = last;
+    last->m_activeIndex = m_activeIndex;
+    list.pop_back();
+    m_activeIndex = -1;
+}
+
+void Renderer::OnTeardown() {
+    OnBecameInactive();
+    DropOwnMaterials();
+}
 
 std::vector<Material*> Renderer::sharedMaterials() const {
     std::vector<Material*> out;
@@ -26,6 +64,11 @@ std::vector<Material*> Renderer::materials() {
         m_ownMaterials = true;
     }
     return sharedMaterials();
+}
+
+Material* Renderer::material() {
+    std::vector<Material*> own = materials();
+    return own.empty() ? nullptr : own[0];
 }
 
 void Renderer::DropOwnMaterials() {

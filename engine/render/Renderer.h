@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/assets/Material.h"
@@ -7,6 +8,8 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+
+enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 
 // Something drawn with materials (headless: nothing is drawn). `sharedMaterials` are the
 // content's materials; `materials()` gives the renderer's own copies, made on first access so
@@ -16,7 +19,10 @@ class Renderer : public Component {
 
 public:
     static void Describe(TypeBuilder<Renderer>& t) {
-        t.Field("enabled", &Renderer::m_rendererEnabled).Field("sharedMaterials", &Renderer::m_sharedMaterials);
+        t.Field("enabled", &Renderer::m_rendererEnabled)
+            .Field("sharedMaterials", &Renderer::m_sharedMaterials)
+            .Field("shadowCastingMode", &Renderer::m_shadowCastingMode)
+            .Field("receiveShadows", &Renderer::m_receiveShadows);
     }
 
     bool enabled() const { return m_rendererEnabled; }
@@ -24,19 +30,78 @@ public:
 
     std::vector<Material*> sharedMaterials() const;
     void set_sharedMaterials(const std::vector<Material*>& materials);
+    Material* sharedMaterial() const { return m_sharedMaterials.empty() ? nullptr : m_sharedMaterials[0].get(); }
     // The renderer's own instances (copies of the shared ones, once).
     std::vector<Material*> materials();
+    Material* material();
     bool hasOwnMaterials() const { return m_ownMaterials; }
 
+    ShadowCastingMode shadowCastingMode() const { return m_shadowCastingMode; }
+    void set_shadowCastingMode(ShadowCastingMode mode) { m_shadowCastingMode = mode; }
+    bool receiveShadows() const { return m_receiveShadows; }
+    void set_receiveShadows(bool on) { m_receiveShadows = on; }
+    // Set by static batching.
+    bool isPartOfStaticBatch() const { return m_staticBatch; }
+    void MarkStaticBatched() { m_staticBatch = true; }
+
+    // Renderers whose objects are active in the hierarchy, in the order they became so.
+    static const std::vector<Renderer*>& activeRenderers();
+
 protected:
-    void OnTeardown() override { DropOwnMaterials(); }
+    void OnBecameActive() override;
+    void OnBecameInactive() override;
+    void OnTeardown() override;
 
 private:
     void DropOwnMaterials();
 
     bool m_rendererEnabled = true;
     bool m_ownMaterials = false;
+    bool m_receiveShadows = true;
+    bool m_staticBatch = false;
+    ShadowCastingMode m_shadowCastingMode = ShadowCastingMode::On;
     std::vector<Ref<Material>> m_sharedMaterials;
+    int32_t m_activeIndex = -1;
+};
+
+// What the engine knows of a mesh without its vertices: counts and sub-meshes. Content writes
+// it inline on the mesh filter: "mesh": {"name": "box", "vertexCount": 24, "subMeshCount": 1}.
+struct Mesh {
+    std::string name;
+    int vertexCount = 0;
+    int triangleCount = 0;
+    int subMeshCount = 1;
+};
+
+class MeshFilter : public Component {
+    ZIRVEL_TYPE(MeshFilter, Component)
+
+public:
+    static void Describe(TypeBuilder<MeshFilter>& t) { t.Field("mesh", &MeshFilter::sharedMesh); }
+    Mesh sharedMesh;
+};
+
+class MeshRenderer : public Renderer {
+    ZIRVEL_TYPE(MeshRenderer, Renderer)
+
+public:
+    static void Describe(TypeBuilder<MeshRenderer>&) {}
+};
+
+class SkinnedMeshRenderer : public Renderer {
+    ZIRVEL_TYPE(SkinnedMeshRenderer, Renderer)
+
+public:
+    static void Describe(TypeBuilder<SkinnedMeshRenderer>& t) { t.Field("mesh", &SkinnedMeshRenderer::sharedMesh); }
+    Mesh sharedMesh;
+};
+
+// The renderer of a particle system.
+class ParticleSystemRenderer : public Renderer {
+    ZIRVEL_TYPE(ParticleSystemRenderer, Renderer)
+
+public:
+    static void Describe(TypeBuilder<ParticleSystemRenderer>&) {}
 };
 
 }  // namespace engine
