@@ -14,6 +14,7 @@
 #include "resources/PrefabLoader.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/Reusable.h"
+#include "render/RenderTypes.h"
 #include "scene/SceneTypes.h"
 #include "story/StoryTypes.h"
 
@@ -42,6 +43,7 @@ void RegisterGameTypes() {
     r.Register<PrefabLoader>();
     r.Register<AnimatorPrefabs>();
     r.Register<SkeletonAnimationControl>();
+    RegisterRenderGameTypes();
     RegisterActorTypes();
     RegisterSceneTypes();
     RegisterStoryTypes();

@@ -15,6 +15,7 @@
 #include "resources/AssetBundleData.h"
 #include "resources/ResourceManager.h"
 #include "resources/ReusableBindings.h"
+#include "render/RenderTypes.h"
 #include "story/ServiceBindings.h"
 
 namespace zirvel {
@@ -136,6 +137,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("size", &AssetBundleShortData::size);
     BindCoreUtil(s);
     BindReusable(s);
+    BindRender(s);
     engine::gui::BindGTween(s);
     BindBridge(s);
     BindExUIPackage(s);

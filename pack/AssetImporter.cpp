@@ -182,6 +182,7 @@ std::optional<AssetFormat> FormatForFileName(const std::string& fileName) {
         {".mixer", {BundleAssetKind::Mixer, true, true}},
         {".spriteatlas", {BundleAssetKind::SpriteAtlas, true, true}},
         {".ppprofile", {BundleAssetKind::PostProcessProfile, true, true}},
+        {".shadervariants", {BundleAssetKind::ShaderVariants, true, true}},
         {".json", {BundleAssetKind::Text, true, false}},
         {".bytes", {BundleAssetKind::Text, false, false}},
         {".txt", {BundleAssetKind::Text, false, false}},

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
+#include "render/StudioRoomMarker.h"
 
 namespace engine {
 class Transform;
@@ -10,7 +11,7 @@ class Transform;
 namespace zirvel {
 
 // The map component of a studio room: a closed set the story enters for a scene of its own.
-class MapStudioRoom : public engine::Behaviour {
+class MapStudioRoom : public engine::Behaviour, public StudioRoomMarker {
     ZIRVEL_TYPE(MapStudioRoom, engine::Behaviour)
 
 public:

@@ -144,13 +144,14 @@ const char* BundleAssetKindName(BundleAssetKind kind) {
         case BundleAssetKind::SpriteAtlas: return "spriteatlas";
         case BundleAssetKind::PostProcessProfile: return "ppprofile";
         case BundleAssetKind::UIPackage: return "uipackage";
+        case BundleAssetKind::ShaderVariants: return "shadervariants";
     }
     return "unknown";
 }
 
 bool IsKnownBundleAssetKind(uint8_t value) {
     return value >= static_cast<uint8_t>(BundleAssetKind::Text) &&
-           value <= static_cast<uint8_t>(BundleAssetKind::UIPackage);
+           value <= static_cast<uint8_t>(BundleAssetKind::ShaderVariants);
 }
 
 BundleKey DeriveBundleKey(std::string_view keyText) {

@@ -67,6 +67,7 @@ enum class BundleAssetKind : uint8_t {
     SpriteAtlas = 15,        // .spriteatlas, JSON
     PostProcessProfile = 16, // .ppprofile, JSON
     UIPackage = 17,          // *_gkui.bytes, JSON
+    ShaderVariants = 18,     // .shadervariants, JSON
 };
 
 // Lower-case names used in listings ("text", "prefab", ..., "uipackage").

@@ -1,10 +1,12 @@
 // The render module's entries in the type registry and its content loader.
 
 #include "engine/assets/AssetLoaders.h"
+#include "engine/assets/Shader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderVariantCollection.h"
 #include "engine/render/ShadowProjector.h"
 
 namespace engine {
@@ -21,6 +23,38 @@ Object* LoadProfile(AssetLoadRequest& r) {
     profile->Read(doc, r.read);
     r.read.Resolve();
     return profile;
+}
+
+// A .shadervariants (the form is documented on ShaderVariantCollection).
+Object* LoadVariants(AssetLoadRequest& r) {
+    Json doc;
+    if (!AssetLoaders::ParseJson(r, doc)) return nullptr;
+    auto* collection = new ShaderVariantCollection();
+    collection->set_name(r.name);
+    auto list = doc.find("variants");
+    if (list != doc.end() && !list->is_array()) detail::WarnType(r.read, "variants", "a list of variants", *list);
+    if (list != doc.end() && list->is_array()) {
+        for (const Json& v : *list) {
+            const Json* shader = v.is_object() && v.contains("shader") ? &v["shader"] : nullptr;
+            ShaderVariantCollection::Variant variant;
+            if (shader && shader->is_string()) {
+                variant.shader = shader->get<std::string>();
+            } else if (shader && shader->is_object()) {
+                Ref<Shader> found;
+                detail::FieldCodec<Ref<Shader>>::Read(*shader, found, r.read, "variants.shader");
+                if (!found) continue;
+                variant.shader = found->name();
+            } else {
+                detail::WarnType(r.read, "variants", "{\"shader\": name or {\"$asset\": path}, \"keywords\": [...]}", v);
+                continue;
+            }
+            if (auto k = v.find("keywords"); k != v.end() && k->is_array())
+                for (const Json& word : *k)
+                    if (word.is_string()) variant.keywords.push_back(word.get<std::string>());
+            collection->variants.push_back(std::move(variant));
+        }
+    }
+    return collection;
 }
 
 }  // namespace
@@ -51,7 +85,9 @@ void RegisterRenderTypes(TypeRegistry& r) {
     r.Declare<PostProcessProfile, Asset>("PostProcessProfile");
     r.Register<PostProcessVolume>();
     r.Register<PostProcessLayer>();
+    r.Declare<ShaderVariantCollection, Asset>("ShaderVariantCollection");
     AssetLoaders::Register(BundleAssetKind::PostProcessProfile, LoadProfile);
+    AssetLoaders::Register(BundleAssetKind::ShaderVariants, LoadVariants);
 }
 
 }  // namespace engine

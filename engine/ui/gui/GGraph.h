@@ -5,6 +5,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Object.h"
 #include "engine/ui/gui/GObject.h"
+#include "engine/ui/gui/NTexture.h"
 
 #include "engine/scene/GameObject.h"
 
@@ -17,6 +18,13 @@ public:
     Ref<GameObject> wrapTarget;
     // The scene object is drawn through the stencil of the UI's masks.
     bool supportStencil = false;
+};
+
+// A display node that shows a texture (a still of the scene, a render texture).
+class Image : public DisplayObject {
+public:
+    explicit Image(std::shared_ptr<NTexture> tex = nullptr) : texture(std::move(tex)) {}
+    std::shared_ptr<NTexture> texture;
 };
 
 // A plain shape (empty, rectangle, ellipse) or the holder of a native display node.

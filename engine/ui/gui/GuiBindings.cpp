@@ -49,7 +49,10 @@ void BindGui(engine::lua::State& s) {
         .Property("hasAnyPopup", &GRoot::hasAnyPopup)
         .Method("ShowTooltips", [](GRoot& r, const std::string& msg) { r.ShowTooltips(msg); })
         .Method("HideTooltips", [](GRoot& r) { r.HideTooltips(); });
-    Class<GGraph>(s, "GGraph").Base<GObject>();
+    Class<GGraph>(s, "GGraph")
+        .Base<GObject>()
+        .Ctor([] { return new GGraph(); })
+        .Property("hasNativeObject", [](const GGraph& g) { return g.nativeObject() != nullptr; });
     Class<GImage>(s, "GImage").Base<GObject>();
     Class<GLoader>(s, "GLoader")
         .Base<GObject>()

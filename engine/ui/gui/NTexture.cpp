@@ -2,15 +2,15 @@
 
 namespace engine::gui {
 
-NTexture::NTexture(Texture2D* texture)
+NTexture::NTexture(Texture* texture)
     : m_texture(texture),
       m_region(0, 0, texture ? static_cast<float>(texture->width()) : 0.0f,
                texture ? static_cast<float>(texture->height()) : 0.0f) {}
 
-NTexture::NTexture(Texture2D* texture, Rect region) : m_texture(texture), m_region(region) {}
+NTexture::NTexture(Texture* texture, Rect region) : m_texture(texture), m_region(region) {}
 
 Rect NTexture::uvRect() const {
-    Texture2D* t = m_texture.get();
+    Texture* t = m_texture.get();
     if (!t || t->width() == 0 || t->height() == 0) return Rect(0, 0, 1, 1);
     const float w = static_cast<float>(t->width());
     const float h = static_cast<float>(t->height());

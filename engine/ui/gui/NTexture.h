@@ -13,11 +13,11 @@ namespace engine::gui {
 // native texture, which stays with the bundle or whoever loaded it.
 class NTexture {
 public:
-    explicit NTexture(Texture2D* texture);
-    NTexture(Texture2D* texture, Rect region);
+    explicit NTexture(Texture* texture);
+    NTexture(Texture* texture, Rect region);
 
     // Null once the native texture is destroyed.
-    Texture2D* nativeTexture() const { return m_texture.get(); }
+    Texture* nativeTexture() const { return m_texture.get(); }
     const Rect& region() const { return m_region; }
     int width() const { return static_cast<int>(m_region.width); }
     int height() const { return static_cast<int>(m_region.height); }
@@ -25,7 +25,7 @@ public:
     Rect uvRect() const;
 
 private:
-    Ref<Texture2D> m_texture;
+    Ref<Texture> m_texture;
     Rect m_region;
 };
 

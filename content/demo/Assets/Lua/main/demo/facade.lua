@@ -2,6 +2,7 @@
 -- cache, an HTTP request when a demo server is set, and finally the end of the run.
 local say = require "demo.say"
 local cjson = require "cjson"
+local render = require "demo.render"
 
 local CoreUtil = Zirvel.CoreUtil
 local facade = {}
@@ -53,6 +54,7 @@ end
 function facade.Run()
   dataTable()
   template(function()
+    render.Run()
     moveFile()
     request(function()
       say("the demo is done; CoreUtil.ExitGame ends the run")

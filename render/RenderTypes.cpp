@@ -1,0 +1,80 @@
+#include "render/RenderTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/lua/Class.h"
+#include "render/CameraManager.h"
+#include "render/ImageEffects.h"
+#include "render/RenderManager.h"
+#include "render/ShadowObject.h"
+
+namespace zirvel {
+
+void RegisterRenderGameTypes() {
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Enum<ShadowType>("ShadowType", {{"None", ShadowType::None}, {"FakeProj", ShadowType::FakeProj}, {"RealTime", ShadowType::RealTime}});
+    r.Register<RenderManager>();
+    r.Register<ShadowObject>();
+    r.Register<FakeShadow>();
+    r.Register<RegisterCamera>();
+    r.Register<RTCamera>();
+}
+
+void BindRender(engine::lua::State& s) {
+    using engine::lua::Class;
+    using Level = RenderManager::RenderQualityLevel;
+    Class<engine::RenderTextureDescriptor>(s, "RenderTextureDescriptor")
+        .Field("width", &engine::RenderTextureDescriptor::width)
+        .Field("height", &engine::RenderTextureDescriptor::height)
+        .Field("depthBufferBits", &engine::RenderTextureDescriptor::depthBufferBits)
+        .Field("msaaSamples", &engine::RenderTextureDescriptor::msaaSamples)
+        .Field("sRGB", &engine::RenderTextureDescriptor::sRGB)
+        .Field("volumeDepth", &engine::RenderTextureDescriptor::volumeDepth)
+        .Property("colorFormat", [](const engine::RenderTextureDescriptor& d) {
+            return std::string(engine::RenderTextureFormatName(d.colorFormat));
+        });
+    Class<engine::RenderTexture>(s, "RenderTexture")
+        .Base<engine::Object>()
+        .Property("width", [](const engine::RenderTexture& t) { return t.width(); })
+        .Property("height", [](const engine::RenderTexture& t) { return t.height(); })
+        .Property("isTemporary", [](const engine::RenderTexture& t) { return t.isTemporary(); })
+        .Static("GetTemporary", [](int w, int h) { return engine::RenderTexture::GetTemporary(w, h); })
+        .Static("ReleaseTemporary", [](engine::RenderTexture* t) { engine::RenderTexture::ReleaseTemporary(t); });
+    Class<ImageEffects>(s, "Zirvel.ImageEffects")
+        .StaticProperty("blurIteration", [] { return ImageEffects::blurIteration; })
+        .StaticProperty("LowSampleRate", [] { return ImageEffects::LowSampleRate(); })
+        .Static("GetBlurDesc", [] { return ImageEffects::GetBlurDesc(); })
+        .Static("BlurImage", [](engine::RenderTexture* src, engine::RenderTexture* dst) { ImageEffects::BlurImage(src, dst); });
+    Class<RenderManager>(s, "Zirvel.RenderManager")
+        .Base<engine::Behaviour>()
+        .Constant("None", 0)
+        .Constant("Low", 1)
+        .Constant("Medium", 2)
+        .Constant("High", 3)
+        .StaticProperty("Instance", [] { return RenderManager::Instance(); })
+        .StaticProperty("s_quality", [] { return static_cast<int>(RenderManager::s_quality); })
+        .StaticProperty("curShadowType", [] { return static_cast<int>(RenderManager::curShadowType); })
+        .StaticField("s_bPostprocess", &RenderManager::s_bPostprocess)
+        .StaticField("ReflectOpen", &RenderManager::ReflectOpen)
+        .StaticField("SpringSystem", &RenderManager::SpringSystem)
+        .Static("SetRenderQuality", [](int level) { RenderManager::SetRenderQuality(static_cast<Level>(level)); })
+        .Static("GetCurrentShadowType", [] { return static_cast<int>(RenderManager::GetCurrentShadowType()); })
+        .Static("CanHaveDof", [] { return RenderManager::CanHaveDof(); })
+        .Static("CanHaveBloom", [] { return RenderManager::CanHaveBloom(); })
+        .Static("CanHaveAmbientOcclusion", [] { return RenderManager::CanHaveAmbientOcclusion(); })
+        .Static("CanHaveChormaticAberration", [] { return RenderManager::CanHaveChormaticAberration(); })
+        .Static("CanHaveColorGrading", [] { return RenderManager::CanHaveColorGrading(); })
+        .Static("CanHaveVignette", [] { return RenderManager::CanHaveVignette(); })
+        .Method("ApplyBlur", [](RenderManager& m, engine::gui::GGraph* g) { m.ApplyBlur(g); })
+        .Method("EnableStencilBlur", [](RenderManager& m) { m.EnableStencilBlur(); })
+        .Method("DisableStencilBlur", [](RenderManager& m, engine::gui::GGraph* g) { m.DisableStencilBlur(g); })
+        .Method("SetResolution", [](RenderManager& m, int w, int h) { m.SetResolution(w, h); })
+        .Method("PrewarmShaders", [](RenderManager& m) { m.PrewarmShaders(); })
+        .Method("ChangeShadowDistance", [](RenderManager& m, float d) { m.ChangeShadowDistance(d); })
+        .Method("RefreshAllShadowObjs", [](RenderManager& m) { m.RefreshAllShadowObjs(); })
+        .Property("blurRefCount", [](const RenderManager& m) { return m.blurReferences(); })
+        .Property("shadowObjectCount", [](const RenderManager& m) { return static_cast<int>(m.shadowObjects().size()); })
+        .Property("sceneBlurTex", [](const RenderManager& m) { return m.sceneBlurTex(); })
+        .Property("sceneColorTex", [](const RenderManager& m) { return m.sceneColorTex(); });
+}
+
+}  // namespace zirvel

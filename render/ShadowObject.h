@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/base/Vector.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "render/ShadowType.h"
+
+namespace zirvel {
+
+// An actor's shadow, following the render quality: nothing, a shadow projector, or engine
+// shadows from its renderers plus the projector. The projector comes from the object-template
+// pool and lives at the scene root; the object keeps at most one, and none while off or in
+// None (a projector delivered after that goes back to the pool). No shadow inside a studio room.
+class ShadowObject : public engine::Behaviour {
+    ZIRVEL_TYPE(ShadowObject, engine::Behaviour)
+
+public:
+    static void Describe(engine::TypeBuilder<ShadowObject>& t) {
+        t.Field("m_MaxShadowQuality", &ShadowObject::m_MaxShadowQuality).Field("_useDynamicProj", &ShadowObject::_useDynamicProj);
+    }
+
+    static std::string ProjectorPath();
+    static std::string DynamicProjectorPath();
+
+    zirvel::ShadowType ShadowType() const { return m_ShadowType; }
+    // Stores the value capped by the maximum, then applies it (while on).
+    void set_ShadowType(zirvel::ShadowType type);
+    zirvel::ShadowType maxShadowQuality() const { return m_MaxShadowQuality; }
+    void set_maxShadowQuality(zirvel::ShadowType type) { m_MaxShadowQuality = type; }
+    bool isOn() const { return _enabled; }
+
+    void ToggleShadow(bool toggle);
+    void ReleaseShadow();
+    void UpdateAllRenderers() { ApplyShadow(); }
+    engine::GameObject* GetShadowProjector() const;
+    engine::GameObject* shadowProjector() const { return m_shadowProjector.get(); }
+    bool projectorRequested() const { return m_requested; }
+    void ToggleDynamicShadowProjector(bool toggle);
+
+    void OnEnable() override { ToggleShadow(true); }
+    void OnDisable() override { ToggleShadow(false); }
+    void OnTransformParentChanged() override;
+    void LateUpdate() override;
+
+private:
+    void ApplyShadow();
+    void EnsureProjector();
+    void Deliver(engine::GameObject* instance);
+
+    zirvel::ShadowType m_MaxShadowQuality = zirvel::ShadowType::RealTime;
+    zirvel::ShadowType m_ShadowType = zirvel::ShadowType::None;
+    engine::Ref<engine::GameObject> m_shadowProjector;
+    engine::Ref<engine::GameObject> dynamicShadowProjector;
+    bool _useDynamicProj = true;
+    bool _enabled = false;
+    bool m_requested = false;  // a projector request is under way
+};
+
+// A flat shadow object laid under an actor.
+class FakeShadow : public engine::Behaviour {
+    ZIRVEL_TYPE(FakeShadow, engine::Behaviour)
+
+public:
+    static void Describe(engine::TypeBuilder<FakeShadow>& t) {
+        t.Field("root_bone", &FakeShadow::root_bone).Field("startLocalPosition", &FakeShadow::startLocalPosition);
+    }
+
+    // Parents the shadow under the actor's transform, at startLocalPosition, lying flat.
+    void SetActor(engine::Component* actor);
+    engine::Component* actor() const { return m_actor.get(); }
+
+    engine::Ref<engine::Transform> root_bone;
+    engine::Vector3 startLocalPosition{0, 0.02f, 0};
+
+private:
+    engine::Ref<engine::Component> m_actor;
+};
+
+}  // namespace zirvel
