@@ -3,6 +3,8 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/lua/Class.h"
 #include "render/CameraManager.h"
+#include "resources/ExamPerformance.h"
+#include "engine/assets/Texture.h"
 #include "render/ImageEffects.h"
 #include "render/RenderManager.h"
 #include "render/ShadowObject.h"
@@ -17,6 +19,9 @@ void RegisterRenderGameTypes() {
     r.Register<FakeShadow>();
     r.Register<RegisterCamera>();
     r.Register<RTCamera>();
+    ExamPerformance::setRenderQuality = [](int level) {
+        RenderManager::SetRenderQuality(static_cast<RenderManager::RenderQualityLevel>(level));
+    };
 }
 
 void BindRender(engine::lua::State& s) {
@@ -75,6 +80,18 @@ void BindRender(engine::lua::State& s) {
         .Property("shadowObjectCount", [](const RenderManager& m) { return static_cast<int>(m.shadowObjects().size()); })
         .Property("sceneBlurTex", [](const RenderManager& m) { return m.sceneBlurTex(); })
         .Property("sceneColorTex", [](const RenderManager& m) { return m.sceneColorTex(); });
+    Class<ExamPerformance>(s, "Zirvel.ExamPerformance")
+        .Static("UpdateQualitySettings", [](int level) { ExamPerformance::UpdateQualitySettings(level); })
+        .Static("UpdateTextureQuality", [](int q) { ExamPerformance::UpdateTextureQuality(q); })
+        .Static("HideActors", [](bool t) { ExamPerformance::HideActors(t); })
+        .Static("HideShadowObjs", [](bool t) { ExamPerformance::HideShadowObjs(t); })
+        .Static("ExamLightsInScene", [] { ExamPerformance::ExamLightsInScene(); })
+        .Static("ExamCamerasInScene", [] { ExamPerformance::ExamCamerasInScene(); })
+        .Static("ClearDefaultMeaterials", [](engine::GameObject* g) { ExamPerformance::ClearDefaultMeaterials(g); })
+        .Static("ExamLightmapTex", [](engine::Texture2D* t) { return ExamPerformance::ExamLightmapTex(t); })
+        .Static("ExamAsset", [](engine::Object* o) { return ExamPerformance::ExamAsset(o); })
+        .Static("BoneBindingContainPhysicsBone", [](const std::string& p) { return ExamPerformance::BoneBindingContainPhysicsBone(p); })
+        .Static("CheckFemaleAnimation", [](engine::Object* clip, int id) { return ExamPerformance::CheckFemaleAnimation(clip, id); });
 }
 
 }  // namespace zirvel

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "story/ActorLoader.h"
+#include "resources/ExamPerformance.h"
 #include "story/BattleLoader.h"
 #include "story/DialogueConfig.h"
 #include "story/EventAreaLoader.h"
@@ -17,6 +18,10 @@ namespace zirvel {
 void RegisterStoryTypes() {
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<ActorLoader>();
+    ExamPerformance::actorLoaderObject = [] {
+        ActorLoader* loader = ActorLoader::Instance();
+        return loader ? loader->gameObject() : nullptr;
+    };
     r.Register<BattleLoader>();
     r.Register<DialogueConfig>();
     r.Register<EventAreaLoader>();
