@@ -6,7 +6,11 @@
 #include "core/LuaCaller.h"
 #include "core/LuaOutlet.h"
 #include "core/SkeletonAnimationControl.h"
+#include "engine/anim/AnimTypes.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/timeline/TimelineTypes.h"
 #include "resources/AssetReportableScriptObject.h"
 #include "resources/AssetTypeConfig.h"
 #include "resources/CollectingData.h"
@@ -24,6 +28,10 @@ void RegisterGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    engine::RegisterAnimTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterTimelineTypes();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<AssetReportableScriptObject>();
     r.Register<AssetInfo>();

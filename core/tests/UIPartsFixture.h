@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/GameTypes.h"
 #include "engine/ui/gui/GRoot.h"
 #include "engine/ui/gui/Stage.h"
 #include "engine/ui/gui/UIObjectFactory.h"
@@ -17,6 +18,8 @@
 class UIPartsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Templates of the tests hold engine components.
+        zirvel::RegisterGameTypes();
         harness = std::make_unique<testkit::GameHarness>();
         ASSERT_NE(engine::gui::UIPackage::AddPackageFromText(kPackage, "parts_gkui.bytes"), nullptr);
     }

@@ -10,8 +10,6 @@
 #include "engine/assets/Shader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/timeline/PlayableAsset.h"
 #include "engine/base/Debug.h"
 
 namespace engine {
@@ -24,8 +22,6 @@ std::map<BundleAssetKind, AssetKindLoader>& Table() {
     if (!started) {
         started = true;
         RegisterEngineAssetLoaders();
-        // Modules register their kinds with their types (the render module its profiles).
-        (void)TypeRegistry::Get();
     }
     return table;
 }
@@ -37,10 +33,6 @@ bool MetaInt(const AssetLoadRequest& r, std::string_view name, int64_t& out) {
     if (!v) return false;
     auto res = std::from_chars(v->data(), v->data() + v->size(), out);
     return res.ec == std::errc() && res.ptr == v->data() + v->size();
-}
-
-void Problem(const AssetLoadRequest& r, const std::string& text) {
-    Debug::LogError("Cannot load '" + r.info.path + "': " + text);
 }
 
 Object* LoadText(AssetLoadRequest& r) { return new TextAsset(r.name, Copy(r.payload)); }
@@ -58,13 +50,13 @@ Object* LoadDataAsset(AssetLoadRequest& r) {
     if (!AssetLoaders::ParseJson(r, doc)) return nullptr;
     auto t = doc.find("type");
     if (t == doc.end() || !t->is_string()) {
-        Problem(r, "a data asset needs a \"type\" name");
+        AssetLoaders::Problem(r, "a data asset needs a \"type\" name");
         return nullptr;
     }
     const TypeInfo* type = TypeRegistry::Get().Find(t->get<std::string>());
     const TypeInfo* root = TypeRegistry::Get().Of<ScriptableObject>();
     if (!type || !type->IsA(root) || !type->canMakeObject()) {
-        Problem(r, "'" + t->get<std::string>() + "' is not a data asset type");
+        AssetLoaders::Problem(r, "'" + t->get<std::string>() + "' is not a data asset type");
         return nullptr;
     }
     std::unique_ptr<Object> made = type->NewObject();
@@ -81,7 +73,7 @@ Object* LoadTexture(AssetLoadRequest& r) {
     auto format = r.info.Meta("format");
     if (MetaInt(r, "width", w) && MetaInt(r, "height", h) && format == std::string_view("RGBA32")) {
         if (w <= 0 || h <= 0 || w > 65536 || h > 65536 || static_cast<uint64_t>(w * h * 4) != r.payload.size()) {
-            Problem(r, "the pixel data does not match its size " + std::to_string(w) + "x" + std::to_string(h));
+            AssetLoaders::Problem(r, "the pixel data does not match its size " + std::to_string(w) + "x" + std::to_string(h));
             return nullptr;
         }
         auto* tex = new Texture2D(static_cast<int>(w), static_cast<int>(h), TextureFormat::RGBA32);
@@ -92,7 +84,7 @@ Object* LoadTexture(AssetLoadRequest& r) {
     auto* tex = new Texture2D(1, 1);
     if (!tex->LoadImage(r.payload)) {
         delete tex;
-        Problem(r, "the payload is not an image");
+        AssetLoaders::Problem(r, "the payload is not an image");
         return nullptr;
     }
     return tex;
@@ -102,7 +94,7 @@ Object* LoadAudio(AssetLoadRequest& r) {
     int64_t samples = 0, channels = 0, frequency = 0;
     if (!MetaInt(r, "samples", samples) || !MetaInt(r, "channels", channels) || !MetaInt(r, "frequency", frequency) ||
         samples < 0 || channels <= 0 || frequency <= 0 || samples > INT32_MAX || channels > 64 || frequency > 1000000) {
-        Problem(r, "the audio clip has no valid samples, channels and frequency");
+        AssetLoaders::Problem(r, "the audio clip has no valid samples, channels and frequency");
         return nullptr;
     }
     auto* clip = new AudioClip();
@@ -245,6 +237,10 @@ Object* LoadMaterial(AssetLoadRequest& r) {
 
 }  // namespace
 
+void AssetLoaders::Problem(const AssetLoadRequest& request, const std::string& text) {
+    Debug::LogError("Cannot load '" + request.info.path + "': " + text);
+}
+
 void AssetLoaders::Register(BundleAssetKind kind, AssetKindLoader loader) { Table()[kind] = std::move(loader); }
 
 const AssetKindLoader* AssetLoaders::Find(BundleAssetKind kind) {
@@ -266,44 +262,6 @@ bool AssetLoaders::ParseJson(const AssetLoadRequest& request, Json& out) {
     return true;
 }
 
-// {"groups": ["Master", "Master/music"], "parameters": {"AM_MusicVolume": 0}}: group paths and
-// the exposed parameters with their defaults.
-Object* LoadMixer(AssetLoadRequest& r) {
-    Json doc;
-    if (!AssetLoaders::ParseJson(r, doc)) return nullptr;
-    auto* mixer = new AudioMixer(r.name);
-    if (auto g = doc.find("groups"); g != doc.end()) {
-        if (!g->is_array()) Problem(r, "\"groups\" is not a list of paths");
-        else
-            for (const Json& path : *g) {
-                if (path.is_string()) mixer->AddGroup(path.get<std::string>());
-                else Problem(r, "a group path is not a text");
-            }
-    }
-    if (auto p = doc.find("parameters"); p != doc.end()) {
-        if (!p->is_object()) Problem(r, "\"parameters\" is not an object of names and numbers");
-        else
-            for (const auto& [name, value] : p->items()) {
-                if (value.is_number()) mixer->ExposeParameter(name, value.get<float>());
-                else Problem(r, "the parameter " + name + " has no number");
-            }
-    }
-    return mixer;
-}
-
-// {"duration": seconds}: a timeline of that length.
-Object* LoadPlayable(AssetLoadRequest& r) {
-    Json doc;
-    if (!AssetLoaders::ParseJson(r, doc)) return nullptr;
-    auto* timeline = new TimelineAsset();
-    timeline->set_name(r.name);
-    if (auto d = doc.find("duration"); d != doc.end()) {
-        if (d->is_number() && d->get<double>() >= 0.0) timeline->fixedDuration = d->get<double>();
-        else Problem(r, "\"duration\" is not a number of seconds");
-    }
-    return timeline;
-}
-
 void RegisterEngineAssetLoaders() {
     AssetLoaders::Register(BundleAssetKind::Text, LoadText);
     AssetLoaders::Register(BundleAssetKind::UIPackage, LoadText);
@@ -314,8 +272,6 @@ void RegisterEngineAssetLoaders() {
     AssetLoaders::Register(BundleAssetKind::Audio, LoadAudio);
     AssetLoaders::Register(BundleAssetKind::Shader, LoadShader);
     AssetLoaders::Register(BundleAssetKind::Material, LoadMaterial);
-    AssetLoaders::Register(BundleAssetKind::Mixer, LoadMixer);
-    AssetLoaders::Register(BundleAssetKind::Playable, LoadPlayable);
 }
 
 }  // namespace engine

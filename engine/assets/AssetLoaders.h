@@ -24,18 +24,20 @@ struct AssetLoadRequest {
 // problem logged. A published object that is not returned is destroyed by the caller.
 using AssetKindLoader = std::function<Object*(AssetLoadRequest& request)>;
 
-// One loader per stored kind. The engine registers text, templates, data assets, textures,
-// audio clips, fonts, materials and shaders (and UI packages as text); later modules register
-// their kinds (animation clips, controllers, timelines, ...) or replace a loader.
+// One loader per stored kind. This module registers text, templates, data assets, textures,
+// audio clips, fonts, materials and shaders (and UI packages as text); the modules above
+// register their kinds with their types (mixers, timelines, ...) or replace a loader.
 class AssetLoaders {
 public:
     static void Register(BundleAssetKind kind, AssetKindLoader loader);
     static const AssetKindLoader* Find(BundleAssetKind kind);
     // A payload as JSON; false (with the problem logged against the asset) when it is not.
     static bool ParseJson(const AssetLoadRequest& request, Json& out);
+    // Logs a problem of the asset being loaded.
+    static void Problem(const AssetLoadRequest& request, const std::string& text);
 };
 
-// The engine's own loaders (run once by AssetLoaders on first use).
+// This module's loaders (run once by AssetLoaders on first use).
 void RegisterEngineAssetLoaders();
 
 }  // namespace engine

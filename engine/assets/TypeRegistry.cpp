@@ -110,7 +110,7 @@ TypeRegistry& TypeRegistry::Get() {
     static bool started = false;
     if (!started) {
         started = true;
-        RegisterEngineTypes(registry);
+        RegisterAssetTypes(registry);
     }
     return registry;
 }

@@ -8,9 +8,10 @@
 //
 // Registration is explicit, never by static initialisers: a registrar object in a static
 // library is dropped by the linker when nothing refers to its file. Each module has one
-// function that registers its types (the engine's list is RegisterEngineTypes in
-// EngineTypes.cpp, run on the registry's first use; game code registers its own types at
-// start-up the same way). A type declares itself inside its class:
+// function that registers its types (RegisterAnimTypes in engine/anim/AnimTypes.h, ...), called
+// by the layer above it or by the program before content is read; this module's own types and
+// the scene's are registered on the registry's first use (RegisterAssetTypes). Game code
+// registers its types the same way. A type declares itself inside its class:
 //
 //   class MapLoader2 : public engine::Behaviour {
 //       ZIRVEL_TYPE(MapLoader2, engine::Behaviour)
@@ -250,8 +251,8 @@ private:
     mutable std::unordered_map<std::type_index, const TypeInfo*> m_resolved;
 };
 
-// The engine's own registrations (EngineTypes.cpp); run once by TypeRegistry::Get.
-void RegisterEngineTypes(TypeRegistry& registry);
+// The scene's and this module's types (AssetTypes.cpp); run once by TypeRegistry::Get.
+void RegisterAssetTypes(TypeRegistry& registry);
 
 namespace detail {
 

@@ -1,6 +1,7 @@
-// The render module's entries in the type registry and its content loader.
+#include "engine/render/RenderTypes.h"
 
 #include "engine/assets/AssetLoaders.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/assets/Shader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -59,7 +60,11 @@ Object* LoadVariants(AssetLoadRequest& r) {
 
 }  // namespace
 
-void RegisterRenderTypes(TypeRegistry& r) {
+void RegisterRenderTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TypeRegistry& r = TypeRegistry::Get();
     r.Enum<CameraClearFlags>("CameraClearFlags", {{"Skybox", CameraClearFlags::Skybox},
                                                   {"SolidColor", CameraClearFlags::SolidColor},
                                                   {"Depth", CameraClearFlags::Depth},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -67,6 +68,7 @@ protected:
     }
 
     void SetUp() override {
+        engine::RegisterAnimTypes();
         engine::TypeRegistry::Get().Register<EventProbe>();
         GameObject* go = GameObject::Create("transition");
         animator = go->AddComponent<Animator>();

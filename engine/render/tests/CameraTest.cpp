@@ -4,6 +4,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
 #include "engine/scene/Transform.h"
@@ -97,6 +98,7 @@ TEST(CameraTest, TheAspectRefusesNonPositiveValuesAndCanFollowTheScreenAgain) {
 }
 
 TEST(CameraTest, ContentCanHoldACamera) {
+    engine::RegisterRenderTypes();
     const engine::TypeInfo* info = engine::TypeRegistry::Get().Find("Camera");
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(engine::TypeRegistry::Get().IsA("Camera", "Behaviour"));

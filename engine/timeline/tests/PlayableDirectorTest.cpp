@@ -3,6 +3,7 @@
 #include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/timeline/PlayableDirector.h"
+#include "engine/timeline/TimelineTypes.h"
 #include "testkit/GameHarness.h"
 
 using engine::DirectorUpdateMode;
@@ -20,6 +21,7 @@ testkit::HarnessOptions TenthSecondFrames() {
 }
 
 TimelineAsset* Timeline(double seconds) {
+    engine::RegisterTimelineTypes();
     auto* t = engine::ScriptableObject::CreateInstance<TimelineAsset>();
     t->fixedDuration = seconds;
     return t;
