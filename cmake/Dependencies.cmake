@@ -1,6 +1,8 @@
-# Libraries from Debian's packages (scripts/deps.txt). Targets:
-#   zirvel_deps_engine   what the platform layer links
-#   zirvel_deps_testkit  what the test fixtures link
+# Libraries from Debian's packages (scripts/deps.txt). Each library of ours links the ones it
+# uses by their imported targets; these are ours for the packages that have none:
+#   zirvel_pkg_lua      LuaJIT with the native script libraries
+#   zirvel_pkg_stb      stb's single-file image readers and writers
+#   zirvel_pkg_httplib  cpp-httplib, for the test fixtures' loopback server
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
@@ -12,16 +14,13 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 
-add_library(zirvel_deps_engine INTERFACE)
-target_include_directories(zirvel_deps_engine SYSTEM INTERFACE /usr/include/stb)
-target_link_libraries(zirvel_deps_engine INTERFACE
-  Threads::Threads OpenSSL::Crypto OpenSSL::SSL nlohmann_json::nlohmann_json
-  protobuf::libprotobuf CURL::libcurl PkgConfig::LIBZIP PkgConfig::SNDFILE PkgConfig::LUAJIT ${CMAKE_DL_LIBS})
+add_library(zirvel_pkg_stb INTERFACE)
+target_include_directories(zirvel_pkg_stb SYSTEM INTERFACE /usr/include/stb)
 
-add_library(zirvel_deps_testkit INTERFACE)
+add_library(zirvel_pkg_httplib INTERFACE)
 pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
 if(HTTPLIB_FOUND)
-  target_link_libraries(zirvel_deps_testkit INTERFACE PkgConfig::HTTPLIB)
+  target_link_libraries(zirvel_pkg_httplib INTERFACE PkgConfig::HTTPLIB)
 endif()
 
 # Native script libraries from Debian's Lua 5.1 packages, linked statically and used with
@@ -31,4 +30,5 @@ foreach(lib cjson lpeg socket mime)
   find_library(ZIRVEL_LUA_${lib}_LIB NAMES liblua5.1-${lib}.a REQUIRED)
   list(APPEND ZIRVEL_LUA_NATIVE_LIBS ${ZIRVEL_LUA_${lib}_LIB})
 endforeach()
-target_link_libraries(zirvel_deps_engine INTERFACE ${ZIRVEL_LUA_NATIVE_LIBS} PkgConfig::LUAJIT)
+add_library(zirvel_pkg_lua INTERFACE)
+target_link_libraries(zirvel_pkg_lua INTERFACE PkgConfig::LUAJIT ${ZIRVEL_LUA_NATIVE_LIBS} PkgConfig::LUAJIT ${CMAKE_DL_LIBS})

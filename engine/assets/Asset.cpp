@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/AssetSystem.h"
+#include "engine/assets/internal/AssetSystem.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 #include <unordered_map>
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/AssetSource.h"
-#include "engine/assets/AssetSystem.h"
+#include "engine/assets/internal/AssetSource.h"
+#include "engine/assets/internal/AssetSystem.h"
 #include "engine/assets/Resources.h"
-#include "engine/assets/SceneAssets.h"
+#include "engine/assets/internal/SceneAssets.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Files.h"

@@ -5,7 +5,7 @@
 
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Material.h"
-#include "engine/assets/ObjectTreeReader.h"
+#include "engine/assets/internal/ObjectTreeReader.h"
 #include "engine/assets/ScriptableObject.h"
 #include "engine/assets/Shader.h"
 #include "engine/assets/TextAsset.h"

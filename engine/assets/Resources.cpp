@@ -4,8 +4,8 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
-#include "engine/assets/AssetSource.h"
-#include "engine/assets/AssetSystem.h"
+#include "engine/assets/internal/AssetSource.h"
+#include "engine/assets/internal/AssetSystem.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Files.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/net/CurlSupport.h"
+#include "engine/net/internal/CurlSupport.h"
 #include "engine/net/HttpClient.h"
 
 namespace engine::net {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cctype>
 
-#include "engine/net/CurlSupport.h"
+#include "engine/net/internal/CurlSupport.h"
 #include "engine/net/HttpRequest.h"
 
 namespace engine::net {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/net/CurlSupport.h"
+#include "engine/net/internal/CurlSupport.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpStatus.h"
 #include "engine/scene/Engine.h"

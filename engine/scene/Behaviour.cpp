@@ -1,8 +1,8 @@
 #include "engine/scene/Behaviour.h"
 
 #include "engine/scene/GameObject.h"
-#include "engine/scene/RoutineScheduler.h"
-#include "engine/scene/SceneInternal.h"
+#include "engine/scene/internal/RoutineScheduler.h"
+#include "engine/scene/internal/SceneInternal.h"
 
 namespace engine {
 

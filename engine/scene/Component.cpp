@@ -1,7 +1,7 @@
 #include "engine/scene/Component.h"
 
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneInternal.h"
+#include "engine/scene/internal/SceneInternal.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {

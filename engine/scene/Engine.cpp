@@ -11,10 +11,10 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PlayerPrefs.h"
-#include "engine/scene/RoutineScheduler.h"
+#include "engine/scene/internal/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneData.h"
-#include "engine/scene/SceneInternal.h"
+#include "engine/scene/internal/SceneData.h"
+#include "engine/scene/internal/SceneInternal.h"
 #include "engine/scene/Screen.h"
 #include "engine/scene/SystemInfo.h"
 

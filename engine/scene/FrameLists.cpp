@@ -2,7 +2,7 @@
 
 #include "engine/base/Object.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/SceneInternal.h"
+#include "engine/scene/internal/SceneInternal.h"
 
 namespace engine::detail {
 

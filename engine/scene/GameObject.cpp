@@ -1,8 +1,8 @@
 #include "engine/scene/GameObject.h"
 
 #include "engine/base/Debug.h"
-#include "engine/scene/SceneData.h"
-#include "engine/scene/SceneInternal.h"
+#include "engine/scene/internal/SceneData.h"
+#include "engine/scene/internal/SceneInternal.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

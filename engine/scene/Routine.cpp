@@ -8,7 +8,7 @@
 #include "engine/base/Time.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/scene/RoutineScheduler.h"
+#include "engine/scene/internal/RoutineScheduler.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include "engine/base/Debug.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/SceneData.h"
-#include "engine/scene/SceneInternal.h"
+#include "engine/scene/internal/SceneData.h"
+#include "engine/scene/internal/SceneInternal.h"
 
 namespace engine {
 

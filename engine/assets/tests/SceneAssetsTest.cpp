@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Instantiate.h"
-#include "engine/assets/SceneAssets.h"
+#include "engine/assets/internal/SceneAssets.h"
 #include "engine/assets/tests/AssetFixture.h"
 
 using engine::AssetBundle;

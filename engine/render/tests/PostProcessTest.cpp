@@ -7,6 +7,7 @@
 #include "engine/render/PostProcessEffects.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/RenderLog.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/GameObject.h"
 #include "testkit/ContentBuilder.h"
 #include "testkit/GameHarness.h"
@@ -40,6 +41,7 @@ const std::string kDir = "Assets/GameRes/pp/";
 class PostProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::RegisterRenderTypes();
         PostProcessEffects::Register<Tint, TintRenderer>("Tint", PostProcessEvent::AfterStack);
         TintRenderer::inits = 0;
         harness = std::make_unique<testkit::GameHarness>();

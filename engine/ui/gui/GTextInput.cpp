@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ui/gui/TextUtil.h"
+#include "engine/ui/gui/internal/TextUtil.h"
 
 namespace engine::gui {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "engine/scene/Engine.h"
-#include "engine/ui/gui/TextUtil.h"
+#include "engine/ui/gui/internal/TextUtil.h"
 
 namespace engine::gui {
 

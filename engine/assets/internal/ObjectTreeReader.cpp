@@ -1,4 +1,4 @@
-#include "engine/assets/ObjectTreeReader.h"
+#include "engine/assets/internal/ObjectTreeReader.h"
 
 #include "engine/base/Debug.h"
 

@@ -1,10 +1,10 @@
-#include "engine/assets/SceneAssets.h"
+#include "engine/assets/internal/SceneAssets.h"
 
 #include <map>
 
 #include "engine/assets/AssetBundle.h"
-#include "engine/assets/AssetSource.h"
-#include "engine/assets/ObjectTreeReader.h"
+#include "engine/assets/internal/AssetSource.h"
+#include "engine/assets/internal/ObjectTreeReader.h"
 #include "engine/base/Debug.h"
 
 namespace engine {

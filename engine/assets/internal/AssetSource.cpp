@@ -1,4 +1,4 @@
-#include "engine/assets/AssetSource.h"
+#include "engine/assets/internal/AssetSource.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetLoaders.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/gui/TextUtil.h"
+#include "engine/ui/gui/internal/TextUtil.h"
 
 namespace engine::gui {
 

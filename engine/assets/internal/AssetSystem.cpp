@@ -1,11 +1,11 @@
-#include "engine/assets/AssetSystem.h"
+#include "engine/assets/internal/AssetSystem.h"
 
 #include <vector>
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
-#include "engine/assets/SceneAssets.h"
+#include "engine/assets/internal/SceneAssets.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Engine.h"
 

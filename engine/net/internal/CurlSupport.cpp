@@ -1,4 +1,4 @@
-#include "engine/net/CurlSupport.h"
+#include "engine/net/internal/CurlSupport.h"
 
 #include <mutex>
 
