@@ -5,9 +5,13 @@
 #include "render/CameraManager.h"
 #include "resources/ExamPerformance.h"
 #include "engine/assets/Texture.h"
+#include "render/ImageEffectComponents.h"
 #include "render/ImageEffects.h"
+#include "render/OITBlendPasses.h"
+#include "render/RenderComponents.h"
 #include "render/RenderManager.h"
 #include "render/ShadowObject.h"
+#include "render/ZStarGlow.h"
 
 namespace zirvel {
 
@@ -19,6 +23,20 @@ void RegisterRenderGameTypes() {
     r.Register<FakeShadow>();
     r.Register<RegisterCamera>();
     r.Register<RTCamera>();
+    if (!r.FindEnum(typeid(ZirvelLayer))) {
+        std::vector<std::pair<std::string, ZirvelLayer>> layers;
+        for (const ZirvelLayerMember& m : kZirvelLayerMembers) layers.emplace_back(std::string(m.name), m.layer);
+        r.Enum<ZirvelLayer>("ZirvelLayer", std::move(layers));
+    }
+    r.Register<ZStencilBlur>();
+    r.Register<GammaCorrection>();
+    r.Register<PostProcessReset>();
+    r.Register<SetStencilCompare>();
+    r.Register<StaticBatchMono>();
+    r.Register<ReflectiveObject>();
+    r.Register<OITBlendPasses>();
+    r.Register<OITReporter>();
+    RegisterZStarGlow();
     ExamPerformance::setRenderQuality = [](int level) {
         RenderManager::SetRenderQuality(static_cast<RenderManager::RenderQualityLevel>(level));
     };
