@@ -6,7 +6,6 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_set>
 #include <vector>
 
 #include "core/TypeName.h"
@@ -64,8 +63,9 @@ void WrongPoolRecord(const std::type_info& poolType);
 }  // namespace detail
 
 // Records of one kind, from a first-in first-out queue that starts with 10 records and grows by
-// 10 when it runs dry. The pool owns every record it made; records are never destroyed while
-// the pool lives (a release drops only the queued ones).
+// 10 when it runs dry. The pool owns every record it made and never destroys one while it
+// lives: a release only forgets the queued ones, which a later growth takes again before it
+// makes new ones, so a holder's stale pointer never dangles.
 template <class T>
 class ObjectPool : public ObjectPool<> {
     static_assert(std::is_base_of_v<PoolableObject, T>, "pooled records derive from PoolableObject");
@@ -104,10 +104,9 @@ public:
 
     // Empties the queue and sets capacity to 0. Records out now still come back when disposed.
     void ReleaseCurrentPool() override {
-        std::unordered_set<T*> dropped(pool.begin(), pool.end());
+        m_released.insert(m_released.end(), pool.begin(), pool.end());
         pool.clear();
         capacity = 0;
-        std::erase_if(m_owned, [&dropped](const std::unique_ptr<T>& r) { return dropped.count(r.get()) > 0; });
     }
 
     int addNumInterval = 10;
@@ -138,6 +137,11 @@ private:
 
     void Grow(int count) {
         for (int i = 0; i < count; ++i) {
+            if (!m_released.empty()) {
+                pool.push_back(m_released.front());
+                m_released.pop_front();
+                continue;
+            }
             m_owned.push_back(std::make_unique<T>());
             pool.push_back(m_owned.back().get());
         }
@@ -156,6 +160,8 @@ private:
     }
 
     std::vector<std::unique_ptr<T>> m_owned;
+    // Records a release took out of the queue, oldest first.
+    std::deque<T*> m_released;
 };
 
 }  // namespace zirvel

@@ -102,6 +102,28 @@ TEST(ObjectPoolTest, ReleaseEmptiesTheQueueAndOutRecordsStillComeBack) {
     EXPECT_EQ(pool.Count(), 9);
 }
 
+TEST(ObjectPoolTest, ReleasedRecordsStayValidAndAreTakenAgainBeforeNewOnes) {
+    using R = Record<11>;
+    auto& pool = ObjectPool<R>::instance();
+    R* r = ObjectPool<R>::GetObject();
+    r->payload = 42;
+    r->Dispose();
+    ObjectPoolManager::Instance().ReleaseAllObjectPool();
+    EXPECT_EQ(pool.Count(), 0);
+    // The record a holder still points at is alive; a second Dispose does nothing.
+    r->Dispose();
+    EXPECT_EQ(r->returns, 1);
+    EXPECT_EQ(r->payload, 42);
+    EXPECT_EQ(pool.Count(), 0);
+    // Growing again takes the released records first, oldest first: the first nine were
+    // queued before r, which went to the back when it came home.
+    std::vector<R*> again;
+    for (int i = 0; i < 10; ++i) again.push_back(ObjectPool<R>::GetObject());
+    EXPECT_EQ(again.back(), r);
+    EXPECT_EQ(pool.capacity, 10);
+    for (R* a : again) a->Dispose();
+}
+
 TEST(ObjectPoolTest, RegistryKeepsTheSharedPoolUnderTheTypeName) {
     using R = Record<6>;
     const std::string name = zirvel::TypeFullName(typeid(R));
