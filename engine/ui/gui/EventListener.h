@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,40 +29,59 @@ struct EventContext {
     void StopPropagation() { stopped = true; }
 };
 
-// A list of callbacks. Callbacks added or removed while the list is being called take effect
-// from the next call.
+// A list of callbacks. Callbacks added while the list is being called run from the next call;
+// a callback removed while the list is being called (by an earlier callback, or by the list's
+// owner going away) is not called again, not even in the call that is running.
 class EventListener {
 public:
     using Callback = std::function<void(EventContext&)>;
 
+    EventListener() = default;
+    EventListener(const EventListener&) = delete;
+    EventListener& operator=(const EventListener&) = delete;
+    ~EventListener() { Clear(); }
+
     // Returns an id for Remove.
     int Add(Callback callback) {
-        m_items.push_back({++m_nextId, std::move(callback)});
+        m_items.push_back(std::make_shared<Item>(Item{++m_nextId, std::move(callback)}));
         return m_nextId;
     }
     // Adds in front of the others.
     int AddFirst(Callback callback) {
-        m_items.insert(m_items.begin(), Item{++m_nextId, std::move(callback)});
+        m_items.insert(m_items.begin(), std::make_shared<Item>(Item{++m_nextId, std::move(callback)}));
         return m_nextId;
     }
     void Remove(int id) {
-        std::erase_if(m_items, [id](const Item& i) { return i.id == id; });
+        std::erase_if(m_items, [id](const std::shared_ptr<Item>& i) {
+            if (i->id != id) return false;
+            i->removed = true;
+            return true;
+        });
     }
-    void Clear() { m_items.clear(); }
+    void Clear() {
+        for (const auto& i : m_items) i->removed = true;
+        m_items.clear();
+    }
     bool isEmpty() const { return m_items.empty(); }
     size_t count() const { return m_items.size(); }
 
+    // The list may be changed, or destroyed with its owner, by a callback it calls: it runs
+    // over a snapshot and reads only the snapshot's items.
     void Call(EventContext& context) const {
-        const std::vector<Item> items = m_items;  // a callback may change the list
-        for (const Item& i : items) i.callback(context);
+        if (m_items.empty()) return;
+        const std::vector<std::shared_ptr<Item>> items = m_items;
+        for (const auto& i : items) {
+            if (!i->removed) i->callback(context);
+        }
     }
 
 private:
     struct Item {
         int id;
         Callback callback;
+        bool removed = false;
     };
-    std::vector<Item> m_items;
+    std::vector<std::shared_ptr<Item>> m_items;
     int m_nextId = 0;
 };
 

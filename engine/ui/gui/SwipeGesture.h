@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/base/Object.h"
 #include "engine/base/Vector.h"
 #include "engine/ui/gui/EventListener.h"
@@ -32,6 +34,7 @@ private:
     void Report(EventListener& listener, EventContext& source);
 
     Ref<GObject> m_host;
+    std::shared_ptr<char> m_alive;
     int m_beginId = 0;
     int m_moveId = 0;
     int m_endId = 0;

@@ -72,4 +72,64 @@ TEST_F(SwipeGestureTest, TouchesElsewhereAndARemovedGestureReportNothing) {
     orphan.reset();
 }
 
+// A listener removed while its list runs is not called afterwards, not even in that run; one
+// added while the list runs waits for the next run; a list destroyed by one of its callbacks
+// finishes the run without touching the callbacks that went with it.
+TEST(EventListenerTest, ChangesDuringACall) {
+    std::vector<int> calls;
+    EventContext context;
+    {
+        EventListener list;
+        int second = 0;
+        list.Add([&](EventContext&) {
+            calls.push_back(1);
+            list.Remove(second);
+            list.Add([&](EventContext&) { calls.push_back(3); });
+        });
+        second = list.Add([&](EventContext&) { calls.push_back(2); });
+        list.Call(context);
+        EXPECT_EQ(calls, std::vector<int>{1});
+        list.Call(context);
+        EXPECT_EQ(calls, (std::vector<int>{1, 1, 3}));
+    }
+    calls.clear();
+    auto owned = std::make_unique<EventListener>();
+    owned->Add([&](EventContext&) {
+        calls.push_back(1);
+        owned.reset();
+    });
+    owned->Add([&](EventContext&) { calls.push_back(2); });
+    owned->Call(context);
+    EXPECT_EQ(calls, std::vector<int>{1});
+}
+
+// A host listener that comes before the gesture's and disposes the host (with the gesture it
+// owns) ends the touch: the gesture's own listener, already in the running list, stays quiet.
+TEST(SwipeGestureHostTest, HostDisposedByAnEarlierListenerOfTheSameTouch) {
+    testkit::GameHarness harness;
+    for (auto kind : {0, 1}) {
+        auto* host = new GComponent();
+        host->SetSize(200, 200);
+        host->set_opaque(true);
+        GRoot::inst()->AddChild(host);
+        std::unique_ptr<SwipeGesture> gesture;
+        auto drop = [&](EventContext&) {
+            gesture.reset();
+            host->Dispose();
+        };
+        if (kind == 0) host->onTouchEnd.Add(drop);
+        else host->onTouchMove.Add(drop);
+        gesture = std::make_unique<SwipeGesture>(host);
+        int reports = 0;
+        gesture->onMove.Add([&](EventContext&) { ++reports; });
+        gesture->onEnd.Add([&](EventContext&) { ++reports; });
+        Stage* stage = Stage::inst();
+        stage->TouchBegin(0, {50, 50});
+        stage->TouchMove(0, {60, 50});
+        stage->TouchEnd(0, {70, 50});
+        EXPECT_EQ(gesture, nullptr);
+        EXPECT_EQ(reports, kind == 0 ? 1 : 0) << kind;
+    }
+}
+
 }  // namespace
