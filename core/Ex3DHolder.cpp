@@ -34,13 +34,13 @@ void Ex3DHolder::SetModel(const std::string& path, Vector3 scale, Vector3 eulerA
         engine::Debug::LogError("Ex3DHolder: no model template " + path);
         return;
     }
-    // One model at a time: the one shown before goes.
-    if (GameObject* old = m_model.get()) {
-        graph->SetNativeObject(nullptr);
-        engine::Object::Destroy(old);
-    }
+    // One model at a time: the one shown before leaves the holder, and goes when this holder
+    // made it (a model the scripts assigned is theirs).
+    if (m_model) graph->SetNativeObject(nullptr);
+    if (GameObject* own = m_ownModel.get()) engine::Object::Destroy(own);
     GameObject* model = engine::Instantiate(tmpl);
     m_model = model;
+    m_ownModel = model;
     engine::Transform* t = model->transform();
     t->set_localPosition(Vector3(width() * pivotX(), -(height() * pivotY()), 1000.0f));
     t->set_localScale(scale * gui::GRoot::contentScaleFactor);
@@ -98,8 +98,8 @@ void Ex3DHolder::set_ParticleScale(Vector3 s) { Ex3DHolderModel::SetParticleScal
 
 void Ex3DHolder::OnDestroyObject() {
     m_swipe.reset();
-    // The model is shown only here.
-    if (GameObject* m = m_model.get()) engine::Object::Destroy(m);
+    // The model this holder made is shown only here.
+    if (GameObject* own = m_ownModel.get()) engine::Object::Destroy(own);
     GComponent::OnDestroyObject();
 }
 

@@ -15,7 +15,8 @@
 namespace zirvel {
 
 // Shows a 3D model inside a screen, in the graph named "holder", and turns it when the player
-// swipes across the component. One model at a time: showing another destroys the one before.
+// swipes across the component. One model at a time: showing another destroys the one before
+// when the holder made it; a model the scripts assigned to `Model` stays theirs.
 class Ex3DHolder : public engine::gui::GComponent {
 public:
     Ex3DHolder();
@@ -54,6 +55,8 @@ private:
 
     engine::Ref<engine::gui::GGraph> m_holder;
     engine::Ref<engine::GameObject> m_model;
+    // The model SetModel made: the only one the holder destroys.
+    engine::Ref<engine::GameObject> m_ownModel;
     std::unique_ptr<engine::gui::SwipeGesture> m_swipe;
 };
 

@@ -221,4 +221,17 @@ TEST_F(Ex3DHolderUITest, MissingTemplateKeepsTheModelAndDisposingEndsIt) {
     EXPECT_FALSE(model);
 }
 
+// A touch-end listener that disposes the holder, added before the model (and its gesture):
+// the gesture's own listener, already in the running list, is not called after it went.
+TEST_F(Ex3DHolderUITest, AListenerDisposingTheHolderAtTouchEnd) {
+    engine::Ref<gui::GObject> alive = holder;
+    holder->onTouchEnd.Add([this](gui::EventContext&) { holder->Dispose(); });
+    holder->SetModel("Models/Hero", {1, 1, 1}, {0, 0, 0}, false);
+    engine::Ref<engine::GameObject> model = holder->Model();
+    Swipe(10, 0);
+    EXPECT_FALSE(alive);
+    harness->Step();
+    EXPECT_FALSE(model);
+}
+
 }  // namespace

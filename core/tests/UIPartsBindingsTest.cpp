@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Ex3DHolder.h"
 #include "core/LuaManager.h"
 #include "core/tests/BootFixture.h"
 #include "core/Empty4Raycast.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/canvas/EventSystem.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/gui/GTextField.h"
+#include "engine/ui/gui/UIObjectFactory.h"
 
 namespace {
 
@@ -61,6 +63,56 @@ TEST_F(UIPartsBindingsTest, ScriptsDriveThePartsThroughTheirBindings) {
     EXPECT_FALSE((*r)[2].AsBool());
     EXPECT_EQ(field->visibleGlyphs(), -1);
     field->Dispose();
+}
+
+// A model the scripts give a holder stays theirs: neither the holder's next model nor its
+// disposal destroys it; the model a holder made goes with it.
+TEST_F(UIPartsBindingsTest, AHolderDestroysOnlyTheModelItMade) {
+    Content(R"(
+function Main() end
+function Run()
+    Zirvel.ExUIPackage.AddPackage("parts")
+    local maker = UIPackage.CreateObject("parts", "Holder")
+    local user = UIPackage.CreateObject("parts", "Holder")
+    maker:SetModel("Models/Hero", Vector3.one, Vector3.zero, false)
+    shared = maker.Model
+    user.Model = shared
+    user:SetModel("Models/Pet", Vector3.one, Vector3.zero, false)
+    own = user.Model
+    user:Dispose()
+    return maker
+end
+)");
+    content.Json("Resources/Models/Hero.prefab", {{"name", "Hero"}});
+    content.Json("Resources/Models/Pet.prefab", {{"name", "Pet"}});
+    content.Json("Assets/GameRes/ui/parts_gkui.bytes",
+                 {{"id", "pt01"},
+                  {"name", "parts"},
+                  {"items",
+                   {{{"id", "h1"},
+                     {"name", "Holder"},
+                     {"type", "component"},
+                     {"size", {200, 300}},
+                     {"children", {{{"type", "graph"}, {"name", "holder"}, {"size", {200, 300}}}}}}}}});
+    Pack();
+    ASSERT_NE(GameZirvel::game(), nullptr);
+    engine::gui::UIObjectFactory::SetPackageItemExtension<zirvel::Ex3DHolder>("ui://parts/Holder");
+    zirvel::LuaManager* lua = GameZirvel::existing()->luaManager.get();
+    auto r = lua->CallFunction("Run", {});
+    ASSERT_TRUE(r && r->size() == 1) << harness.log().Dump();
+    auto* maker = dynamic_cast<zirvel::Ex3DHolder*>((*r)[0].AsObject<engine::gui::GObject>());
+    ASSERT_NE(maker, nullptr);
+    engine::Ref<engine::GameObject> shared = lua->lua()->GetGlobal<engine::GameObject*>("shared");
+    engine::Ref<engine::GameObject> own = lua->lua()->GetGlobal<engine::GameObject*>("own");
+    ASSERT_TRUE(shared && own) << harness.log().Dump();
+    EXPECT_EQ(own->name(), "Pet(Clone)");
+    harness.Step();
+    EXPECT_TRUE(shared) << "the scripts' model outlives the holder it was given to";
+    EXPECT_FALSE(own);
+    EXPECT_EQ(maker->Model(), shared.get());
+    maker->Dispose();
+    harness.Step();
+    EXPECT_FALSE(shared);
 }
 
 TEST(Empty4RaycastTest, DrawsNothingButCatchesRays) {
