@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ui/gui/PackageItemCheck.h"
+
 namespace zirvel::pack {
 
 namespace {
@@ -74,6 +76,8 @@ bool CheckUIPackage(const std::string& assetPath, const std::string& displayPath
         if (!ids.insert(id).second) return fail("item id \"" + id + "\" is used twice");
         if (Text(item, "type") == "image" && !atlases.count(Text(item, "atlas")))
             return fail("image \"" + Text(item, "name") + "\" names an undeclared atlas");
+        if (std::string problem = engine::gui::PackageItemCheck::Item(item); !problem.empty())
+            return fail("item \"" + Text(item, "name") + "\": " + problem);
     }
     for (const auto& item : *items) {
         auto children = item.find("children");
@@ -85,6 +89,7 @@ bool CheckUIPackage(const std::string& assetPath, const std::string& displayPath
                 return fail("child \"" + Text(c, "name") + "\" of \"" + Text(item, "name") + "\" names no item \"" + src + "\"");
         }
     }
+    if (std::string problem = engine::gui::PackageItemCheck::Graph(doc); !problem.empty()) return fail(problem);
     return true;
 }
 

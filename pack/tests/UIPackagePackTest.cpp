@@ -70,6 +70,21 @@ TEST(UIPackagePack, BadPackagesFailTheBuild) {
         {"child of a missing item",
          Package("bag", {{"items", {{{"id", "c"}, {"name", "Main"}, {"children", {{{"name", "k"}, {"src", "zz"}}}}}}}}),
          "names no item \"zz\""},
+        {"component containing itself",
+         Package("bag", {{"items", {{{"id", "c"}, {"name", "Main"}, {"children", {{{"name", "k"}, {"src", "c"}}}}}}}}),
+         "Main contains itself"},
+        {"cycle through another item by address",
+         Package("bag", {{"items",
+                          {{{"id", "a"}, {"name", "A"}, {"children", {{{"name", "k"}, {"src", "b"}}}}},
+                           {{"id", "b"},
+                            {"name", "B"},
+                            {"children", {{{"name", "k"}, {"type", "loader"}, {"url", "ui://bag/A"}}}}}}}}),
+         "contains itself"},
+        {"child colour of a text", Package("bag", {{"items", {{{"id", "c"}, {"name", "Main"},
+            {"children", {{{"name", "k"}, {"type", "graph"}, {"color", {"red", 0, 0, 1}}}}}}}}}),
+         "child k: \"color\""},
+        {"size past the range", Package("bag", {{"items", {{{"id", "c"}, {"name", "Main"}, {"size", {5e19, 1}}}}}}),
+         "\"size\""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -79,6 +94,23 @@ TEST(UIPackagePack, BadPackagesFailTheBuild) {
         EXPECT_NE(c.error().find(k.error), std::string::npos) << c.error();
         EXPECT_NE(c.error().find("bag_gkui.bytes"), std::string::npos) << c.error();
     }
+}
+
+// 24 components each holding the next twice would make 2^24 objects.
+TEST(UIPackagePack, APackageThatMultipliesItsObjectsFailsTheBuild) {
+    json items = json::array();
+    for (int i = 0; i < 24; ++i) {
+        json item = {{"id", "i" + std::to_string(i)}, {"name", "N" + std::to_string(i)}, {"type", "component"}};
+        if (i < 23) {
+            const std::string next = "i" + std::to_string(i + 1);
+            item["children"] = {{{"name", "a"}, {"src", next}}, {{"name", "b"}, {"src", next}}};
+        }
+        items.push_back(item);
+    }
+    ContentBuilder c;
+    c.Json(kDir + "bag_gkui.bytes", Package("bag", {{"items", items}}));
+    EXPECT_FALSE(c.Build());
+    EXPECT_NE(c.error().find("makes more than 100000 objects"), std::string::npos) << c.error();
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ void GComponent::ConstructFromResource() {
     set_name(item->name);
     if (auto it = desc.find("children"); it != desc.end() && it->is_array()) {
         for (const auto& c : *it) {
+            if (UIObjectFactory::creationRefused()) return;
             GObject* child = UIObjectFactory::NewObjectFromDescription(*item->owner, c);
             if (child) AddChild(child);
         }

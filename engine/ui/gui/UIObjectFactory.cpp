@@ -1,5 +1,7 @@
 #include "engine/ui/gui/UIObjectFactory.h"
 
+#include <algorithm>
+#include <exception>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include "engine/ui/gui/GLoader.h"
 #include "engine/ui/gui/GRichTextField.h"
 #include "engine/ui/gui/GTextInput.h"
+#include "engine/ui/gui/PackageItemCheck.h"
 #include "engine/ui/gui/UIPackage.h"
 
 namespace engine::gui {
@@ -48,7 +51,66 @@ std::string Text(const nlohmann::ordered_json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The creation running now: the items being built, inner last, and the objects made so far.
+// Content comes from update bundles, so an item that contains itself (through any package), a
+// creation that would make too many objects and a description that cannot be read all refuse
+// the whole creation: what was built is disposed and nothing is given.
+struct Creation {
+    std::vector<const PackageItem*> building;
+    size_t made = 0;
+    bool refused = false;
+};
+
+Creation& Current() {
+    static Creation creation;
+    return creation;
+}
+
+std::string Describe(const PackageItem& item) {
+    return "UIPackage " + (item.owner ? item.owner->name() : std::string("?")) + ": item " + item.name;
+}
+
+void Refuse(const std::string& why) {
+    Creation& c = Current();
+    if (c.refused) return;
+    c.refused = true;
+    Debug::LogError(why);
+}
+
+// Counts one more object of the running creation; false (refused) past the limit.
+bool CountObject(const PackageItem* item) {
+    Creation& c = Current();
+    if (c.refused) return false;
+    if (++c.made <= PackageItemCheck::kMaxObjects) return true;
+    const PackageItem* top = c.building.empty() ? item : c.building.front();
+    Refuse((top ? Describe(*top) : std::string("UIPackage")) + " makes more than " +
+           std::to_string(PackageItemCheck::kMaxObjects) + " objects; refused");
+    return false;
+}
+
 }  // namespace
+
+GObject* UIObjectFactory::Build(PackageItem* item) {
+    switch (item->type) {
+        case PackageItemType::Component: {
+            GComponent* c = nullptr;
+            if (const ComponentCreator* creator = FindExtension(*item)) c = (*creator)();
+            if (!c) c = new GComponent();
+            c->m_packageItem = item->shared_from_this();
+            c->ConstructFromResource();
+            return c;
+        }
+        case PackageItemType::Image: {
+            auto* img = new GImage();
+            img->m_packageItem = item->shared_from_this();
+            img->set_name(item->name);
+            img->SetSize(static_cast<float>(item->width), static_cast<float>(item->height));
+            if (item->owner) img->set_texture(item->owner->GetItemTexture(item));
+            return img;
+        }
+        default: return nullptr;
+    }
+}
 
 void UIObjectFactory::SetPackageItemExtension(std::string_view url, ComponentCreator creator) {
     auto& ext = State().extensions;
@@ -78,31 +140,45 @@ GObject* UIObjectFactory::NewObject(ObjectType type) {
     return nullptr;
 }
 
+bool UIObjectFactory::creationRefused() { return Current().refused; }
+
 GObject* UIObjectFactory::NewObject(PackageItem* item) {
     if (!item) return nullptr;
-    switch (item->type) {
-        case PackageItemType::Component: {
-            GComponent* c = nullptr;
-            if (const ComponentCreator* creator = FindExtension(*item)) c = (*creator)();
-            if (!c) c = new GComponent();
-            c->m_packageItem = item->shared_from_this();
-            c->ConstructFromResource();
-            return c;
-        }
-        case PackageItemType::Image: {
-            auto* img = new GImage();
-            img->m_packageItem = item->shared_from_this();
-            img->set_name(item->name);
-            img->SetSize(static_cast<float>(item->width), static_cast<float>(item->height));
-            if (item->owner) img->set_texture(item->owner->GetItemTexture(item));
-            return img;
-        }
-        default: return nullptr;
+    Creation& c = Current();
+    const bool outermost = c.building.empty();
+    if (outermost) c = Creation();
+    if (c.refused) return nullptr;
+    if (!item->problem.empty()) {
+        Refuse(Describe(*item) + ": " + item->problem + "; refused");
+        return nullptr;
     }
+    if (std::find(c.building.begin(), c.building.end(), item) != c.building.end()) {
+        Refuse(Describe(*item) + " contains itself; refused");
+        return nullptr;
+    }
+    if (c.building.size() >= PackageItemCheck::kMaxDepth) {
+        Refuse(Describe(*item) + " nests items deeper than " + std::to_string(PackageItemCheck::kMaxDepth) + "; refused");
+        return nullptr;
+    }
+    if (!CountObject(item)) return nullptr;
+    c.building.push_back(item);
+    GObject* obj = nullptr;
+    try {
+        obj = Build(item);
+    } catch (const std::exception& e) {
+        Refuse(Describe(*item) + ": " + e.what() + "; refused");
+    }
+    c.building.pop_back();
+    if (outermost && c.refused) {
+        if (obj) obj->Dispose();
+        c = Creation();
+        return nullptr;
+    }
+    return obj;
 }
 
 GObject* UIObjectFactory::NewObjectFromDescription(UIPackage& owner, const nlohmann::ordered_json& desc) {
-    if (!desc.is_object()) return nullptr;
+    if (!desc.is_object() || creationRefused()) return nullptr;
     const std::string src = Text(desc, "src");
     const std::string type = Text(desc, "type");
     PackageItem* item = nullptr;
@@ -114,6 +190,12 @@ GObject* UIObjectFactory::NewObjectFromDescription(UIPackage& owner, const nlohm
     GObject* obj = nullptr;
     if (item) {
         obj = NewObject(item);
+        if (!obj) {
+            // Fonts and other items make no object; a refused creation is logged already.
+            if (!creationRefused())
+                Debug::LogError("UIPackage " + owner.name() + ": child " + Text(desc, "name") + " names an item that makes no object");
+            return nullptr;
+        }
     } else if (!src.empty() || (type == "component" && !Text(desc, "url").empty())) {
         Debug::LogError("UIPackage " + owner.name() + ": child " + Text(desc, "name") + " names a missing item");
         return nullptr;
@@ -125,8 +207,9 @@ GObject* UIObjectFactory::NewObjectFromDescription(UIPackage& owner, const nlohm
             {"input", ObjectType::InputText},
         };
         for (const auto& [name, kind] : kinds) {
-            if (type == name) obj = NewObject(kind);
+            if (type == name && CountObject(nullptr)) obj = NewObject(kind);
         }
+        if (!obj && creationRefused()) return nullptr;
         if (!obj) {
             Debug::LogError("UIPackage " + owner.name() + ": child " + Text(desc, "name") + " has unknown type " + type);
             return nullptr;

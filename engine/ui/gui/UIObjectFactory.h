@@ -42,10 +42,18 @@ public:
     // An object of that kind (loaders through the loader class).
     static GObject* NewObject(ObjectType type);
     // The object of an item, constructed from its description; null for items that make none.
+    // A creation that would recurse into an item being built, make more objects or nest items
+    // deeper than PackageItemCheck allows, or meets a description that fails its check is
+    // refused as a whole: logged, what was built disposed, null.
     static GObject* NewObject(PackageItem* item);
+    // Whether the creation running now was refused (its builders stop early).
+    static bool creationRefused();
     // A child of a component description: made from its item ("src" or "url") or by "type",
     // then given its own properties.
     static GObject* NewObjectFromDescription(UIPackage& owner, const nlohmann::ordered_json& desc);
+
+private:
+    static GObject* Build(PackageItem* item);
 };
 
 }  // namespace engine::gui

@@ -13,6 +13,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/gui/GComponent.h"
 #include "engine/ui/gui/NTexture.h"
+#include "engine/ui/gui/PackageItemCheck.h"
 #include "engine/ui/gui/UIObjectFactory.h"
 
 namespace engine::gui {
@@ -86,6 +87,7 @@ bool UIPackage::Parse(const Json& doc, std::string& error) {
             error = "item id \"" + item->id + "\" is used twice";
             return false;
         }
+        item->problem = PackageItemCheck::Item(j);
         const std::string type = Text(j, "type");
         if (type == "component") {
             item->type = PackageItemType::Component;
@@ -94,16 +96,20 @@ bool UIPackage::Parse(const Json& doc, std::string& error) {
             item->type = PackageItemType::Image;
             item->objectType = ObjectType::Image;
             item->atlas = Text(j, "atlas");
-            if (auto r = j.find("rect"); r != j.end() && r->is_array() && r->size() == 4)
+            if (auto r = j.find("rect"); item->problem.empty() && r != j.end() && r->is_array() && r->size() == 4)
                 item->rect = Rect((*r)[0].get<float>(), (*r)[1].get<float>(), (*r)[2].get<float>(), (*r)[3].get<float>());
         } else if (type == "font") {
             item->type = PackageItemType::Font;
         } else {
             item->type = PackageItemType::Misc;
         }
-        if (auto s = j.find("size"); s != j.end() && s->is_array() && s->size() == 2) {
-            item->width = (*s)[0].get<int>();
-            item->height = (*s)[1].get<int>();
+        // Numbers are read only once checked: they are finite and an int holds them.
+        auto s = j.find("size");
+        if (!item->problem.empty()) {
+            Debug::LogWarning("UIPackage " + m_name + ": item " + item->name + " cannot be created: " + item->problem);
+        } else if (s != j.end() && s->is_array() && s->size() == 2) {
+            item->width = static_cast<int>((*s)[0].get<double>());
+            item->height = static_cast<int>((*s)[1].get<double>());
         } else if (item->type == PackageItemType::Image) {
             item->width = static_cast<int>(item->rect.width);
             item->height = static_cast<int>(item->rect.height);

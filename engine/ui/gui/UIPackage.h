@@ -39,6 +39,8 @@ struct PackageItem : std::enable_shared_from_this<PackageItem> {
     int height = 0;
     // The item's description in the package file.
     std::shared_ptr<const nlohmann::ordered_json> desc;
+    // Why the description cannot be built from ("" when it can): such an item makes nothing.
+    std::string problem;
     // Images: the atlas id and the region in it (pixels, origin top left).
     std::string atlas;
     Rect rect;
