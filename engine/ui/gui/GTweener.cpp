@@ -281,7 +281,10 @@ void GTweener::Run(uint8_t bit, Callback& c0, Callback1& c1) {
     // destroying the running function; it goes back unless the slot got another function
     // meanwhile. A failing callback is reported and the tween goes on: the other tweens of the
     // frame must not be skipped because of it.
+    // A callback that recycled the tween (a clean outside the update) leaves a slot that
+    // belongs to the next owner: nothing of this one goes back into it.
     State before = m_state;
+    const uint32_t serial = m_serial;
     if (c0) {
         Callback f = std::move(c0);
         c0 = nullptr;
@@ -290,6 +293,7 @@ void GTweener::Run(uint8_t bit, Callback& c0, Callback1& c1) {
         } catch (const std::exception& e) {
             Debug::LogException(e);
         }
+        if (m_serial != serial) return;
         if (!c0) c0 = std::move(f);
     }
     // A first function that killed or completed the tween stops the second.
@@ -301,6 +305,7 @@ void GTweener::Run(uint8_t bit, Callback& c0, Callback1& c1) {
         } catch (const std::exception& e) {
             Debug::LogException(e);
         }
+        if (m_serial != serial) return;
         if (!c1) c1 = std::move(f);
     }
     SetCallbackBit(bit, c0 || c1);

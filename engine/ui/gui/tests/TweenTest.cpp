@@ -422,6 +422,39 @@ TEST_F(TweenTest, CallbacksThatKillAndStartTweens) {
     EXPECT_EQ(killerCompletes, 1);
 }
 
+// A tween completed outside the update (a kill with completion, a seek past its end) whose
+// complete callback cleans every tween is recycled at once; the next tween that gets its slot
+// carries nothing of it.
+TEST_F(TweenTest, ACleanFromACompleteOutsideTheUpdateLeavesTheSlotEmpty) {
+    for (int how : {0, 1, 2}) {
+        SCOPED_TRACE(how);
+        int oldCompletes = 0;
+        int oldUpdates = 0;
+        GTweener* old = GTween::To(0.0f, 1.0f, 1.0f);
+        if (how == 2) {
+            old->OnUpdate([&](GTweener*) {
+                ++oldUpdates;
+                GTween::Clean();
+            });
+        }
+        old->OnComplete([&] {
+            ++oldCompletes;
+            GTween::Clean();
+        });
+        if (how == 1) old->Seek(5.0f);
+        else old->Kill(true);
+        EXPECT_EQ(oldCompletes, how == 2 ? 0 : 1);
+        GTweener* next = GTween::To(0.0f, 1.0f, 0.25f);
+        EXPECT_EQ(next, old) << "the recycled slot is handed out next";
+        int nextCompletes = 0;
+        next->OnComplete([&] { ++nextCompletes; });
+        h.Step(2);
+        EXPECT_EQ(nextCompletes, 1);
+        EXPECT_EQ(oldCompletes, how == 2 ? 0 : 1);
+        EXPECT_EQ(oldUpdates, how == 2 ? 1 : 0);
+    }
+}
+
 TEST_F(TweenTest, CallbackReplacingItselfAndKillingByTargetInsideUpdate) {
     Panel panel;
     int first = 0, replacement = 0, completes = 0;
