@@ -208,9 +208,16 @@ void Stage::TouchEnd(int touchId, Vector2 pos) {
     t = FindTouch(touchId);
     DisplayObject* begin = t && t->beginOwner ? t->beginTarget : nullptr;
     DisplayObject* hit = m_touchTarget;
-    // A click: the touch ends on the node it began on, or inside it.
-    if (begin && hit && (hit == begin || (begin->isContainer() && static_cast<Container*>(begin)->IsAncestorOf(hit))))
-        Bubble(begin, kClick, input, hit);
+    // A click: the touch ends inside the object that listens for it, the nearest one above
+    // the node it began on; a button is clicked when released on any part of it.
+    if (begin && hit) {
+        GObject* listener = nullptr;
+        for (DisplayObject* d = begin; d && !listener; d = d->parent()) listener = d->gOwner;
+        while (listener && listener->onClick.isEmpty()) listener = listener->parent();
+        DisplayObject* area = listener ? listener->displayObject() : nullptr;
+        if (area && (hit == area || (area->isContainer() && static_cast<Container*>(area)->IsAncestorOf(hit))))
+            Bubble(area, kClick, input, hit);
+    }
     std::erase_if(m_touches, [touchId](const TouchInfo& i) { return i.id == touchId; });
 }
 

@@ -89,6 +89,44 @@ TEST_F(StageTest, TouchesBubbleFromTheTargetAndEndInAClick) {
     EXPECT_EQ(events, (std::vector<std::string>{"begin inner", "begin outer", "end inner", "end outer"}));
 }
 
+// A button of two parts: pressed on one and released on the other, it is clicked. Its parts
+// do not listen; a part that does listen takes the press, and only a release on it clicks.
+TEST_F(StageTest, AClickIsAReleaseInsideTheObjectThatListens) {
+    GComponent* button = Panel(root, "button", 50, 50, 100, 40);
+    GComponent* label = Panel(button, "label", 60, 5, 30, 30);
+    Record(button);
+    struct Case {
+        const char* name;
+        Vector2 from, to;
+        bool labelListens;
+        std::vector<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"frame to label", {55, 55}, {120, 60}, false, {"click button"}},
+        {"label to frame", {120, 60}, {55, 55}, false, {"click button"}},
+        {"label to outside", {120, 60}, {300, 200}, false, {}},
+        {"listening label to frame", {120, 60}, {55, 55}, true, {}},
+        {"listening label to itself", {120, 60}, {130, 70}, true, {"click label", "click button"}},
+        {"frame to listening label", {55, 55}, {130, 70}, true, {"click button"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        label->onClick.Clear();
+        if (c.labelListens) label->onClick.Add([this](EventContext& e) { events.push_back("click " + e.sender->name()); });
+        events.clear();
+        const int f = harness.input().BeginTouch(Screen(c.from.x, c.from.y));
+        harness.Step();
+        harness.input().MoveTouch(f, Screen(c.to.x, c.to.y));
+        harness.Step();
+        harness.input().EndTouch(f);
+        harness.Step();
+        std::vector<std::string> clicks;
+        for (const std::string& e : events)
+            if (e.starts_with("click")) clicks.push_back(e);
+        EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
 TEST_F(StageTest, TheStageHoldsOnlyTouchesOnVisibleTouchableUI) {
     GComponent* panel = Panel(root, "panel", 0, 0, 100, 100);
     struct Case {
