@@ -57,8 +57,11 @@ bool ReadTag(std::string_view s, size_t& pos, Tag& tag) {
             pos = i + 2;
             return true;
         }
+        // A "<" outside a quoted value ends the attempt: the text is not a tag, and the next
+        // "<" is tried on its own (so unclosed tags cost one pass, not one pass each).
+        if (s[i] == '<') return false;
         const size_t keyStart = i;
-        while (i < s.size() && !IsSpace(s[i]) && s[i] != '=' && s[i] != '>' && s[i] != '/') ++i;
+        while (i < s.size() && !IsSpace(s[i]) && s[i] != '=' && s[i] != '>' && s[i] != '/' && s[i] != '<') ++i;
         if (i == keyStart) return false;
         std::string key = Lower(s.substr(keyStart, i - keyStart));
         while (i < s.size() && IsSpace(s[i])) ++i;
@@ -75,7 +78,7 @@ bool ReadTag(std::string_view s, size_t& pos, Tag& tag) {
                 i = close + 1;
             } else {
                 const size_t vs = i;
-                while (i < s.size() && !IsSpace(s[i]) && s[i] != '>') ++i;
+                while (i < s.size() && !IsSpace(s[i]) && s[i] != '>' && s[i] != '<') ++i;
                 value = HtmlParser::DecodeEntities(s.substr(vs, i - vs));
             }
         }
@@ -107,8 +110,9 @@ std::string HtmlParser::DecodeEntities(std::string_view s) {
             out.push_back(s[i++]);
             continue;
         }
-        const size_t semi = s.find(';', i);
-        if (semi == std::string_view::npos || semi - i > 10) {
+        // Entity names are short: look for the ";" only just ahead.
+        const size_t semi = s.substr(0, std::min(s.size(), i + 11)).find(';', i);
+        if (semi == std::string_view::npos) {
             out.push_back(s[i++]);
             continue;
         }

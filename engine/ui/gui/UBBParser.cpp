@@ -21,12 +21,17 @@ bool UBBParser::HasHandler(std::string_view tagName) const { return m_handlers.f
 
 std::string UBBParser::GetTagText(bool remove) {
     const std::string endTag = "[/" + m_tag + "]";
-    const size_t end = m_text.find(endTag, m_pos);
-    if (end == std::string_view::npos) {
-        std::string rest(m_text.substr(m_pos));
-        if (remove) m_pos = m_text.size();
-        return rest;
+    size_t end;
+    auto known = m_endTags.find(endTag);
+    // A search from `from` that found `at` also answers every start between the two.
+    if (known != m_endTags.end() && m_pos >= known->second.from &&
+        (known->second.at == std::string_view::npos || known->second.at >= m_pos)) {
+        end = known->second.at;
+    } else {
+        end = m_text.find(endTag, m_pos);
+        m_endTags[endTag] = EndSearch{m_pos, end};
     }
+    if (end == std::string_view::npos) return {};
     std::string inner(m_text.substr(m_pos, end - m_pos));
     if (remove) m_pos = end + endTag.size();
     return inner;
@@ -56,6 +61,8 @@ std::string UBBParser::Parse(std::string_view text) {
     const std::string_view savedText = m_text;
     const size_t savedPos = m_pos;
     const std::string savedTag = m_tag;
+    auto savedEndTags = std::move(m_endTags);
+    m_endTags.clear();
     m_text = text;
     m_pos = 0;
     std::string out;
@@ -72,9 +79,15 @@ std::string UBBParser::Parse(std::string_view text) {
             break;
         }
         std::string_view body = m_text.substr(open + 1, close - open - 1);
-        if (body.empty() || body.find('[') != std::string_view::npos) {
+        if (body.empty()) {
             out.push_back('[');
             m_pos = open + 1;
+            continue;
+        }
+        // Only the last "[" before the "]" can open a tag; the ones before it are text.
+        if (const size_t inner = body.rfind('['); inner != std::string_view::npos) {
+            out += m_text.substr(open, inner + 1);
+            m_pos = open + 1 + inner;
             continue;
         }
         const bool end = body.front() == '/';
@@ -89,6 +102,7 @@ std::string UBBParser::Parse(std::string_view text) {
     m_text = savedText;
     m_pos = savedPos;
     m_tag = savedTag;
+    m_endTags = std::move(savedEndTags);
     return out;
 }
 

@@ -25,7 +25,8 @@ public:
 
     std::string Parse(std::string_view text);
     // The text from the current position to the next "[/name]" of the tag being handled; with
-    // `remove` it and the end tag are consumed.
+    // `remove` it and the end tag are consumed. A tag that is never closed encloses nothing:
+    // "" and nothing consumed.
     std::string GetTagText(bool remove);
 
 private:
@@ -35,6 +36,13 @@ private:
     std::string_view m_text;  // valid during Parse
     size_t m_pos = 0;
     std::string m_tag;        // the tag being handled
+    // Per end tag: where the last search started and what it found (npos: none to the end),
+    // so that many open tags of one name cost one pass over the text, not one each.
+    struct EndSearch {
+        size_t from;
+        size_t at;
+    };
+    std::map<std::string, EndSearch, std::less<>> m_endTags;
 };
 
 }  // namespace engine::gui

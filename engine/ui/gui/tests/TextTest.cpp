@@ -65,6 +65,9 @@ TEST_F(TextTest, HtmlElements) {
         {"<blink>kept</blink> text", {"T[]kept text"}},
         {"a < b and <b", {"T[]a < b and <b"}},
         {"</b>stray<i>open", {"T[]stray", "T[i]open"}},
+        {"<a <b>x</b>", {"T[]<a ", "T[b]x"}},
+        {"<a href=<b>y", {"T[]<a href=", "T[b]y"}},
+        {"&&amp;&;", {"T[]&&&;"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
@@ -96,6 +99,10 @@ TEST_F(TextTest, BracketedMarkupWithHandlers) {
         {"[caps]abc[/caps]d", "ABCd"},
         {"[unknown=1]x[/unknown]", "[unknown=1]x[/unknown]"},
         {"[[b]] [ no end", "[<b>] [ no end"},
+        {"[x[y[b]z[/b]", "[x[y<b>z</b>"},
+        // A tag never closed encloses nothing.
+        {"[url]to[b]x", "<a href=''>to<b>x"},
+        {"[img]pic [caps]up", "pic up"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ubb);
@@ -103,6 +110,24 @@ TEST_F(TextTest, BracketedMarkupWithHandlers) {
     }
     p.RemoveHandler("caps");
     EXPECT_FALSE(p.HasHandler("caps"));
+}
+
+// Markup whose tags never close: every tag is read once, whatever follows it, so both parsers
+// take one pass over such text (quadratic ones needed seconds and gigabytes at these sizes).
+TEST_F(TextTest, UnclosedTagsInLongTexts) {
+    std::string ubb;
+    for (int i = 0; i < 20000; ++i) ubb += "[url][img]";
+    std::string html;
+    for (int i = 0; i < 20000; ++i) html += "<a ";
+    std::string amps(60000, '&');
+    std::string brackets = std::string(60000, '[') + "]";
+
+    std::string links;
+    for (int i = 0; i < 20000; ++i) links += "<a href=''>";
+    EXPECT_EQ(UBBParser::inst().Parse(ubb), links);
+    EXPECT_EQ(UBBParser::inst().Parse(brackets), brackets);
+    EXPECT_EQ(Describe(HtmlParser::Parse(html)), std::vector<std::string>{"T[]" + html});
+    EXPECT_EQ(Describe(HtmlParser::Parse(amps)), std::vector<std::string>{"T[]" + amps});
 }
 
 TEST_F(TextTest, RichTextShowsEmojiAsPictures) {
