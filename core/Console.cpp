@@ -29,6 +29,8 @@ double Console::timeLastMsg = 0.0;
 IConsoleUI* Console::s_ConsoleUI = nullptr;
 engine::OrderedMap<std::string, ConsoleCommand> Console::s_Commands;
 std::deque<std::string> Console::s_PendingCommands;
+std::deque<std::shared_ptr<const Console::ExecFile>> Console::s_PendingOrigins;
+std::shared_ptr<const Console::ExecFile> Console::s_RunningOrigin;
 int Console::s_PendingCommandsWaitForFrames = 0;
 bool Console::s_PendingCommandsWaitForLoad = false;
 std::array<std::string, Console::k_HistoryCount> Console::s_History;
@@ -201,6 +203,7 @@ void Console::EnqueueCommandNoHistory(std::string_view line) {
     EnsureResetHandler();
     GameDebug::Log("cmd: " + std::string(line));
     s_PendingCommands.emplace_back(line);
+    s_PendingOrigins.emplace_back();
 }
 
 void Console::ProcessCommandLineArguments(const std::vector<std::string>& args) {
@@ -227,7 +230,7 @@ void Console::ProcessCommandLineArguments(const std::vector<std::string>& args) 
 
 void Console::ConsoleUpdate() {
     if (s_ConsoleUI) s_ConsoleUI->ConsoleUpdate();
-    while (!s_PendingCommands.empty()) {
+    for (size_t ran = 0; !s_PendingCommands.empty() && ran < k_MaxCommandsPerFrame; ++ran) {
         if (s_PendingCommandsWaitForFrames > 0) {
             --s_PendingCommandsWaitForFrames;
             break;
@@ -240,7 +243,10 @@ void Console::ConsoleUpdate() {
         }
         std::string line = std::move(s_PendingCommands.front());
         s_PendingCommands.pop_front();
+        s_RunningOrigin = std::move(s_PendingOrigins.front());
+        s_PendingOrigins.pop_front();
         ExecuteCommand(line);
+        s_RunningOrigin.reset();
     }
 }
 
@@ -448,16 +454,26 @@ void Console::CmdExec(const std::vector<std::string>& args) {
         OutputString("Exec failed: " + reason);
         return;
     }
+    // A file that runs itself, directly or through others, would never end.
+    for (const ExecFile* f = s_RunningOrigin.get(); f; f = f->parent.get()) {
+        if (f->path == *path) {
+            OutputString("Exec failed: '" + filename + "' is already running");
+            return;
+        }
+    }
     std::optional<std::string> text = engine::FileUtil::ReadText(*path);
     if (!text) {
         if (!silent) OutputString("Exec failed: " + engine::FileUtil::LastError());
         return;
     }
     std::vector<std::string> lines = SplitLines(*text);
+    auto origin = std::make_shared<const ExecFile>(ExecFile{*path, s_RunningOrigin});
     s_PendingCommands.insert(s_PendingCommands.begin(), std::make_move_iterator(lines.begin()),
                              std::make_move_iterator(lines.end()));
+    s_PendingOrigins.insert(s_PendingOrigins.begin(), lines.size(), origin);
     if (s_PendingCommands.size() > k_MaxPendingCommands) {
         s_PendingCommands.clear();
+        s_PendingOrigins.clear();
         OutputString("Command overflow. Flushing pending commands!!!");
     }
 }
@@ -466,6 +482,8 @@ void Console::Reset() {
     s_ConsoleUI = nullptr;
     s_Commands.clear();
     s_PendingCommands.clear();
+    s_PendingOrigins.clear();
+    s_RunningOrigin.reset();
     s_PendingCommandsWaitForFrames = 0;
     s_PendingCommandsWaitForLoad = false;
     s_History.fill({});

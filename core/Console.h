@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,8 @@ public:
     static constexpr int k_HistoryCount = 50;
     // An exec that leaves more pending lines than this flushes them all.
     static constexpr size_t k_MaxPendingCommands = 128;
+    // Pending lines one frame runs at most, so that lines that queue lines end the frame.
+    static constexpr size_t k_MaxCommandsPerFrame = 1000;
 
     // State, visible for the front ends and tests.
     static const engine::OrderedMap<std::string, ConsoleCommand>& commands() { return s_Commands; }
@@ -132,9 +135,19 @@ private:
     static void CmdWaitLoad(const std::vector<std::string>& args);
     static void CmdExec(const std::vector<std::string>& args);
 
+    // The exec file a pending line came from, inside the file that exec'd it, and so on out.
+    struct ExecFile {
+        std::string path;
+        std::shared_ptr<const ExecFile> parent;
+    };
+
     static IConsoleUI* s_ConsoleUI;
     static engine::OrderedMap<std::string, ConsoleCommand> s_Commands;
     static std::deque<std::string> s_PendingCommands;
+    // Beside each pending line: the file it came from (null for a queued line).
+    static std::deque<std::shared_ptr<const ExecFile>> s_PendingOrigins;
+    // The file of the line running now: an exec of it or of a file around it is refused.
+    static std::shared_ptr<const ExecFile> s_RunningOrigin;
     static int s_PendingCommandsWaitForFrames;
     static bool s_PendingCommandsWaitForLoad;
     static std::array<std::string, k_HistoryCount> s_History;

@@ -331,6 +331,63 @@ TEST_F(ConsoleCommands, ExecOfTwoHundredLinesFlushesEverything) {
     EXPECT_EQ(ran.size(), 128u);
 }
 
+// A file that runs itself, directly or through another file, is not run again inside itself;
+// the same file runs again once it has finished.
+TEST_F(ConsoleCommands, ExecOfAFileAlreadyRunningIsRefused) {
+    Recording("a");
+    WriteFile(h.persistentPath() + "/loop.cfg", "a loop\nexec loop.cfg\na after\n");
+    WriteFile(h.persistentPath() + "/ping.cfg", "a ping\nexec pong.cfg\n");
+    WriteFile(h.persistentPath() + "/pong.cfg", "a pong\nexec ping.cfg\nexec -s ./pong.cfg\n");
+    WriteFile(h.persistentPath() + "/twice.cfg", "exec leaf.cfg\nexec leaf.cfg\n");
+    WriteFile(h.persistentPath() + "/leaf.cfg", "a leaf\n");
+    struct Case {
+        const char* line;
+        Lines ran;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {"exec loop.cfg", {"a loop", "a after"}, {"loop.cfg"}},
+        {"exec ping.cfg", {"a ping", "a pong"}, {"ping.cfg", "./pong.cfg"}},
+        {"exec twice.cfg", {"a leaf", "a leaf"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ran.clear();
+        ui.lines.clear();
+        Console::EnqueueCommand(c.line);
+        Console::ConsoleUpdate();
+        EXPECT_EQ(ran, c.ran);
+        for (const std::string& f : c.refused) EXPECT_TRUE(Printed("Exec failed: '" + f + "' is already running")) << f;
+        EXPECT_EQ(std::count_if(ui.lines.begin(), ui.lines.end(),
+                                [](const std::string& l) { return l.starts_with("Exec failed"); }),
+                  static_cast<long>(c.refused.size()));
+        EXPECT_TRUE(Console::pendingCommands().empty());
+    }
+    // Run again from the top, the file is no longer running.
+    ran.clear();
+    Console::EnqueueCommand("exec leaf.cfg");
+    Console::EnqueueCommand("exec leaf.cfg");
+    Console::ConsoleUpdate();
+    EXPECT_EQ(ran, (Lines{"a leaf", "a leaf"}));
+}
+
+// A command that queues itself again would hold the frame forever: a frame runs a bounded
+// number of lines and the rest wait for the next.
+TEST_F(ConsoleCommands, AFrameRunsABoundedNumberOfLines) {
+    int runs = 0;
+    Console::AddCommand("again", [&runs](const Lines&) {
+        ++runs;
+        Console::EnqueueCommandNoHistory("again");
+    }, "queues itself");
+    Console::EnqueueCommand("again");
+    Console::ConsoleUpdate();
+    EXPECT_EQ(runs, static_cast<int>(Console::k_MaxCommandsPerFrame));
+    Console::ConsoleUpdate();
+    EXPECT_EQ(runs, 2 * static_cast<int>(Console::k_MaxCommandsPerFrame));
+    EXPECT_EQ(Console::pendingCommands().size(), 1u);
+    Console::RemoveCommand("again");
+}
+
 TEST_F(ConsoleCommands, ExecArgumentsAndReadFailures) {
     const char* usage[] = {"exec", "exec -x file", "exec a b c"};
     for (const char* line : usage) {
