@@ -235,6 +235,30 @@ TEST_F(HostProgram, ConsoleArgumentsAreAcceptedAndListedInTheUsage) {
     EXPECT_EQ(r.out.find("console.alpha"), std::string::npos) << r.out;
 }
 
+// Without --console the "+" commands still run, and their output shows with the game's console
+// lines on standard output; a file that runs itself is refused and the run ends as asked.
+TEST_F(HostProgram, PlusCommandsPrintWithoutAConsoleAndAnExecLoopEnds) {
+    fs::path persistent = root / "p";
+    fs::create_directories(persistent);
+    std::ofstream(persistent / "loop.cfg") << "console.alpha 0.3\nexec loop.cfg\n";
+    RunResult r = RunHost({"--data", data.string(), "--persistent", persistent.string(), "--frames", "3", "+exec",
+                           "loop.cfg", "+vars"},
+                          root);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> lines = SplitLines(r.out);
+    const std::vector<std::string> expected = {">exec loop.cfg",
+                                               ">console.alpha 0.3",
+                                               ">exec loop.cfg",
+                                               "Exec failed: 'loop.cfg' is already running",
+                                               ">vars",
+                                               "config.showlastline = 0",
+                                               "console.alpha = 0.3"};
+    auto first = std::find(lines.begin(), lines.end(), expected[0]);
+    ASSERT_NE(first, lines.end()) << r.out;
+    ASSERT_GE(static_cast<size_t>(lines.end() - first), expected.size()) << r.out;
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected) << r.out;
+}
+
 TEST_F(HostProgram, AnUncreatablePersistentFolderFails) {
     RunResult r = RunHost({"--data", data.string(), "--persistent", (root / "file.txt" / "sub").string()}, root);
     EXPECT_EQ(r.exitCode, 1);
