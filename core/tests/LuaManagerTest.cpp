@@ -121,6 +121,37 @@ TEST_F(LuaManagerTest, MainBundleIsSearchedBeforeTheRuntimeBundle) {
     }
 }
 
+// A module that neither script bundle holds is missing, whatever native library of that name
+// lies on the C search path; the preloaded native libraries are still there.
+TEST_F(LuaManagerTest, ModulesComeOnlyFromTheScriptBundlesAndThePreloadedLibraries) {
+    Content(kMain + std::string(R"(
+function TryNative(dir)
+  package.cpath = dir .. "/?.so;" .. package.cpath
+  local ok, err = pcall(require, "zznative")
+  return ok, err, package.loadlib == nil, #package.loaders
+end
+function Natives()
+  return type(require("cjson").encode), type(require("socket.core").gettime), type(require("struct").pack)
+end
+)"));
+    const std::string dir = harness.persistentPath();
+    std::ofstream(dir + "/zznative.so") << "not a library";
+    LuaManager* lua = Boot();
+    ASSERT_NE(lua, nullptr);
+    auto r = lua->CallFunction("TryNative", {Value(dir)});
+    ASSERT_TRUE(r && r->size() == 4) << harness.log().Dump();
+    EXPECT_FALSE((*r)[0].AsBool());
+    const std::string err = (*r)[1].AsString();
+    EXPECT_NE(err.find("module 'zznative' not found"), std::string::npos) << err;
+    EXPECT_NE(err.find("Assets/Lua/main/zznative.lua.bytes"), std::string::npos) << err;
+    EXPECT_EQ(err.find(".so"), std::string::npos) << err;
+    EXPECT_TRUE((*r)[2].AsBool());
+    EXPECT_EQ((*r)[3].AsNumber(), 2.0);
+    auto natives = lua->CallFunction("Natives", {});
+    ASSERT_TRUE(natives && natives->size() == 3) << harness.log().Dump();
+    for (const Value& v : *natives) EXPECT_EQ(v.AsString(), "function");
+}
+
 TEST_F(LuaManagerTest, MissingMainLuaStopsTheStartAndNamesTheFile) {
     content.Json("Resources/Prefabs/GameInDeep.prefab", {{"name", "GameInDeep"}});
     content.Lua("Assets/Lua/main/other.lua", "x = 1");

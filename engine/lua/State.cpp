@@ -235,14 +235,23 @@ State::State() : m_core(std::make_shared<detail::StateCore>()) {
     lua_setfield(L, -2, "runebind.native");
     lua_settop(L, 0);
 
-    // Modules come from the reader: package.loaders = {preload, reader, C, C root}.
+    // Modules come from the reader and the preloaded native libraries alone: package.loaders
+    // becomes {preload, reader}. The C loaders (and loadlib) would open native libraries from
+    // the working folder or the system's paths for any name the scripts did not ship.
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaders");
     if (lua_istable(L, -1)) {
         lua_pushlightuserdata(L, this);
         lua_pushcclosure(L, &State::Searcher, 1);
         lua_rawseti(L, -2, 2);
+        for (int i = static_cast<int>(lua_objlen(L, -1)); i > 2; --i) {
+            lua_pushnil(L);
+            lua_rawseti(L, -2, i);
+        }
     }
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
     lua_settop(L, 0);
 
     Debug::SetStackProvider(&detail::RunningTraceback);
