@@ -236,9 +236,9 @@ void Console::ConsoleUpdate() {
             break;
         }
         if (s_PendingCommandsWaitForLoad) {
-            // Without a level manager there is no level left to wait for.
+            // Without a level manager, or once the load failed, there is no level to wait for.
             LevelManager* levels = Levels();
-            if (levels && !levels->IsCurrentLevelLoaded()) break;
+            if (levels && levels->IsLoadingLevel()) break;
             s_PendingCommandsWaitForLoad = false;
         }
         std::string line = std::move(s_PendingCommands.front());

@@ -54,6 +54,8 @@ bool LevelManager::IsCurrentLevelLoaded() const { return currentLevel && current
 
 bool LevelManager::LoadLevel(const std::string& name, const std::string& path, std::function<void()> callback) {
     EnsureReset();
+    // A load whose records a reset released has ended; this request starts afresh.
+    if (currentLevel && LoadAbandoned(*currentLevel)) FailLoad(currentLevel);
     if (currentLevel && currentLevel->state != LevelState::Loaded) {
         if (name == currentLevel->name) {
             if (callback) {
@@ -90,13 +92,42 @@ bool LevelManager::LoadLevel(const std::string& name, const std::string& path, s
     return true;
 }
 
+ResourceManager* LevelManager::Resources() {
+    GameZirvel* root = GameZirvel::existing();
+    return root ? root->resManager : nullptr;
+}
+
+bool LevelManager::LoadAbandoned(const Level& level) const {
+    if (!level.waitingForBundle) return false;
+    ResourceManager* res = Resources();
+    return !res || !res->FindLoadInfo(level.mainScenePath);
+}
+
+void LevelManager::FailLoad(const std::shared_ptr<Level>& level) {
+    GameDebug::LogWarning("level " + level->name + " failed to load: its resources were released");
+    level->waitingForBundle = false;
+    level->loadCallback = nullptr;
+    if (currentLevel == level) currentLevel.reset();
+}
+
 engine::Routine LevelManager::CheckLoading(std::shared_ptr<Level> level) {
     if (!currentLevel || currentLevel->state == LevelState::Loaded) co_return;
-    GameZirvel* root = GameZirvel::game();
-    ResourceManager* res = root ? root->resManager : nullptr;
-    if (!res) co_return;
+    ResourceManager* res = Resources();
+    if (!res) {
+        FailLoad(level);
+        co_return;
+    }
     res->Load(level->mainScenePath, nullptr, 0);
-    while (!res->IsLoadComplete(level->mainScenePath)) co_await engine::NextFrame();
+    level->waitingForBundle = true;
+    while (!res->IsLoadComplete(level->mainScenePath)) {
+        if (currentLevel != level) co_return;
+        if (LoadAbandoned(*level)) {
+            FailLoad(level);
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+    level->waitingForBundle = false;
     std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(level->mainScenePath);
     if (op) {
         while (!op->isDone()) co_await engine::EndOfFrame();

@@ -12,6 +12,8 @@
 
 namespace zirvel {
 
+class ResourceManager;
+
 enum class LevelState { Loading = 0, Loaded = 1, Unloading = 2 };
 
 // One requested level.
@@ -21,6 +23,8 @@ struct Level {
     std::string mainScenePath;
     std::function<void()> loadCallback;
     bool isSpaceScene = false;
+    // The scene's bundle is being loaded: its resource record must stay while it is.
+    bool waitingForBundle = false;
 };
 
 // The lighting a studio or a lighting component puts in force while it is in use.
@@ -72,6 +76,12 @@ public:
 
 private:
     engine::Routine CheckLoading(std::shared_ptr<Level> level);
+    static ResourceManager* Resources();
+    // The level's bundle load lost its resource record (a reset released everything): the
+    // load can never complete.
+    bool LoadAbandoned(const Level& level) const;
+    // Ends a load as failed, without its callback; the next request starts afresh.
+    void FailLoad(const std::shared_ptr<Level>& level);
     static std::set<std::string>& PartMapNames();
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Console.h"
 #include "core/EventManager.h"
 #include "core/LuaManager.h"
 #include "core/NetworkManager.h"
@@ -118,6 +119,36 @@ TEST_F(BootTest, ScriptFailureEndsTheStartRoutine) {
     EXPECT_FALSE(harness.log().Contains("19. LuaManager start"));
     EXPECT_FALSE(harness.log().Contains("Game init total time"));
     EXPECT_EQ(ChildCount(root, "GameInDeep"), 0);
+}
+
+// A restart while the boot level loads: the load whose records the restart released ends as
+// failed, the restart's boot level loads afresh, and console lines waiting for the load run.
+TEST_F(BootTest, ARestartWhileTheBootLevelLoadsLoadsItAfresh) {
+    Content("function Main() end\nfunction Again() Zirvel.CoreUtil.RestartGame() end");
+    content.Json("Assets/Game/Scenes/town.scene", {{"roots", nlohmann::json::array({{{"name", "TownRoot"}}})}});
+    Pack();
+    engine::GameObject* go = engine::GameObject::Create("GameZirvel");
+    go->SetActive(false);
+    root = go->AddComponent<zirvel::GameZirvel>();
+    root->bootLevel = zirvel::LevelInfo{"town"};
+    go->SetActive(true);
+    zirvel::Console::Init(nullptr);
+    int markers = 0;
+    zirvel::Console::AddCommand("marker", [&markers](const std::vector<std::string>&) { ++markers; }, "counts");
+    ASSERT_TRUE(harness.StepUntil([&] { return root->levelManager && root->levelManager->IsLoadingLevel(); }, 30));
+    zirvel::Console::EnqueueCommand("waitload");
+    zirvel::Console::EnqueueCommand("marker");
+    zirvel::Console::ConsoleUpdate();
+    root->luaManager->CallFunction("Again", {});
+    for (int frame = 0; frame < 200 && markers == 0; ++frame) {
+        harness.Step();
+        zirvel::Console::ConsoleUpdate();
+    }
+    EXPECT_EQ(markers, 1) << harness.log().Dump();
+    EXPECT_TRUE(root->levelManager->IsCurrentLevelLoaded());
+    EXPECT_NE(engine::GameObject::Find("TownRoot"), nullptr);
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "level town failed to load: its resources were released"))
+        << harness.log().Dump();
 }
 
 TEST_F(BootTest, LazilyCreatedRootBootsAtOnce) {
