@@ -18,7 +18,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
-#include "engine/ui/gui/GObject.h"
 
 namespace zirvel {
 
@@ -193,10 +192,9 @@ int Host::Run() {
         ++m_frames;
         if (engine::Application::quitRequested()) break;
     }
+    // The engine's shutdown takes the UI down too (objects the scripts left, then the stage).
     engine::Engine::Shutdown();
     engine::RenderLog::set_sink(nullptr);
-    // UI objects live outside the scenes; the scripts may have left some undisposed.
-    engine::gui::GObject::DisposeAll();
     // The bundles still loaded and the assets they left behind go with the application.
     engine::AssetBundle::UnloadAllAssetBundles(true);
     engine::AssetStore::DestroyAll();

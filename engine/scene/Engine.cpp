@@ -42,6 +42,7 @@ struct HookList {
 struct EngineState {
     HookList phases[kPhaseCount];
     std::vector<std::pair<int, std::function<void()>>> resetHandlers;
+    std::vector<std::pair<int, std::function<void()>>> shutdownHandlers;
     int nextHookId = 1;
     long nextSeq = 0;
     bool stepping = false;
@@ -160,6 +161,10 @@ void Engine::Shutdown() {
     for (GameObject* root : SceneManager::persistentScene().GetRootGameObjects()) {
         if (root->alive()) SendApplicationQuit(root);
     }
+    // Modules that keep objects outside the scenes (the UI) take them down while the scenes
+    // still stand, so that nothing of the engine is left for static destructors at exit.
+    auto shutdown = E().shutdownHandlers;
+    for (auto& [id, handler] : shutdown) detail::Guard([&handler] { handler(); });
     SceneManager::DestroyAll();
     Object::FlushPendingDestroys(std::numeric_limits<double>::infinity());
     detail::RoutineScheduler::Reset();
@@ -238,6 +243,13 @@ int Engine::AddResetHandler(std::function<void()> handler) {
 
 void Engine::RemoveResetHandler(int id) {
     std::erase_if(E().resetHandlers, [id](const auto& entry) { return entry.first == id; });
+}
+
+int Engine::AddShutdownHandler(std::function<void()> handler) {
+    EngineState& e = E();
+    int id = e.nextHookId++;
+    e.shutdownHandlers.emplace_back(id, std::move(handler));
+    return id;
 }
 
 }  // namespace engine

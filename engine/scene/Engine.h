@@ -49,8 +49,9 @@ public:
     static void Step(double dt);
     static bool isStepping();
 
-    // OnApplicationQuit to the awake components of active objects, every object destroyed
-    // (OnDisable, OnDestroy), preferences saved, play stopped.
+    // OnApplicationQuit to the awake components of active objects, the shutdown handlers in the
+    // order they were added, every object destroyed (OnDisable, OnDestroy), preferences saved,
+    // play stopped.
     static void Shutdown();
 
     // Back to a fresh engine: objects destroyed, routines ended, scenes, time, input, hooks,
@@ -66,6 +67,8 @@ public:
     // Permanent: run by every Reset (modules clear their own static state there).
     static int AddResetHandler(std::function<void()> handler);
     static void RemoveResetHandler(int id);
+    // Permanent: run by every Shutdown, before the scenes are destroyed.
+    static int AddShutdownHandler(std::function<void()> handler);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/OrderedSet.h"
+#include "engine/scene/Engine.h"
 #include "engine/ui/gui/GComponent.h"
 #include "engine/ui/gui/GRoot.h"
 #include "engine/ui/gui/Stage.h"
@@ -12,8 +13,13 @@ namespace engine::gui {
 
 namespace {
 
+void DisposeAtShutdown();
+
 OrderedSet<GObject*>& Live() {
     static OrderedSet<GObject*> live;
+    // Objects outside the stage are taken down with the engine too, not left to exit.
+    static const bool registered = (Engine::AddShutdownHandler(&DisposeAtShutdown), true);
+    (void)registered;
     return live;
 }
 
@@ -190,6 +196,10 @@ void DisposeAllObjects() {
 }  // namespace detail
 
 void GObject::DisposeAll() { detail::DisposeAllObjects(); }
+
+namespace {
+void DisposeAtShutdown() { detail::DisposeAllObjects(); }
+}  // namespace
 
 }  // namespace engine::gui
 

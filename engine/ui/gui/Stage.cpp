@@ -1,5 +1,7 @@
 #include "engine/ui/gui/Stage.h"
 
+#include <utility>
+
 #include <memory>
 
 #include "engine/input/Input.h"
@@ -18,14 +20,23 @@ void DisposeAllObjects();
 
 namespace {
 
-std::unique_ptr<Stage>& Instance() {
-    static std::unique_ptr<Stage> stage;
+// Owned here and deleted only by TearDown (engine reset or shutdown): a static owner would
+// destroy the stage at exit, after the objects that call back into it.
+Stage*& Instance() {
+    static Stage* stage = nullptr;
     return stage;
 }
 
 Ref<Camera>& MainCamera() {
     static Ref<Camera> camera;
     return camera;
+}
+
+// The objects first (they leave the stage as they go), then the stage with its scene object.
+void TearDown() {
+    detail::DisposeAllObjects();
+    delete std::exchange(Instance(), nullptr);
+    MainCamera().reset();
 }
 
 void EnsureWiring() {
@@ -35,17 +46,14 @@ void EnsureWiring() {
     Engine::AddHook(
         EnginePhase::Input,
         [] {
-            Stage* s = Instance().get();
+            Stage* s = Instance();
             if (s) s->UpdateCamera();
             StageEngine* e = s ? s->engineComponent() : nullptr;
             if (e && e->isActiveAndEnabled()) s->HandleInput();
         },
         0, HookLifetime::Permanent);
-    Engine::AddResetHandler([] {
-        detail::DisposeAllObjects();
-        Instance().reset();
-        MainCamera().reset();
-    });
+    Engine::AddResetHandler(&TearDown);
+    Engine::AddShutdownHandler(&TearDown);
 }
 
 enum Kind { kBegin, kMove, kEnd, kClick };
@@ -60,7 +68,7 @@ void StageCamera::OnEnable() {
 
 Stage* Stage::inst() {
     if (!Instance()) Instantiate();
-    return Instance().get();
+    return Instance();
 }
 
 bool Stage::isInstantiated() { return Instance() != nullptr; }
@@ -68,7 +76,7 @@ bool Stage::isInstantiated() { return Instance() != nullptr; }
 void Stage::Instantiate() {
     if (Instance()) return;
     EnsureWiring();
-    Instance().reset(new Stage());
+    Instance() = new Stage();
 }
 
 Stage::Stage() {

@@ -24,11 +24,17 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kSuffix = "_gkui.bytes";
 constexpr std::string_view kScheme = "ui://";
 
+// Emptied by the engine's reset and shutdown; never destroyed itself, so that no package (and
+// its atlas textures) is left for static destructors at exit.
 std::vector<std::unique_ptr<UIPackage>>& Packages() {
-    static std::vector<std::unique_ptr<UIPackage>> packages;
-    static const bool reset = (Engine::AddResetHandler([] { UIPackage::RemoveAllPackages(); }), true);
-    (void)reset;
-    return packages;
+    static auto* packages = new std::vector<std::unique_ptr<UIPackage>>();
+    static const bool registered = [] {
+        Engine::AddResetHandler([] { UIPackage::RemoveAllPackages(); });
+        Engine::AddShutdownHandler([] { UIPackage::RemoveAllPackages(); });
+        return true;
+    }();
+    (void)registered;
+    return *packages;
 }
 
 std::string Text(const Json& j, const char* key) {

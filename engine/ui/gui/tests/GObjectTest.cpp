@@ -12,6 +12,9 @@
 #include "engine/ui/gui/GRoot.h"
 #include "engine/ui/gui/GTween.h"
 #include "engine/ui/gui/Stage.h"
+#include "engine/ui/gui/UIPackage.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "testkit/GameHarness.h"
 
 using namespace engine::gui;
@@ -171,6 +174,34 @@ TEST_F(GObjectTest, AnEngineResetDisposesEveryObject) {
     EXPECT_FALSE(loose);
     EXPECT_EQ(GObject::liveCount(), 0u);
     EXPECT_FALSE(Stage::isInstantiated());
+}
+
+// The engine's shutdown takes the UI down while the scenes still stand: the objects the
+// scripts left (on the root, in a popup, loose), the packages and the stage with its scene
+// object. Nothing is left for the static destructors at exit.
+TEST_F(GObjectTest, TheEngineShutdownTakesTheUIDown) {
+    engine::Ref<GObject> root(GRoot::inst());
+    GComponent* child = Comp("child", 0, 0, 10, 10);
+    GRoot::inst()->AddChild(child);
+    engine::Ref<GObject> onRoot(child);
+    GComponent* popup = Comp("popup", 0, 0, 10, 10);
+    GRoot::inst()->ShowPopup(popup);
+    engine::Ref<GObject> popped(popup);
+    engine::Ref<GObject> loose(Comp("loose", 0, 0, 1, 1));
+    GRoot::inst()->ShowTooltips("tip");
+    ASSERT_NE(UIPackage::AddPackageFromText(R"({"id":"sd01","name":"sd","items":[]})", "sd_gkui.bytes"), nullptr);
+    engine::Ref<engine::GameObject> stageObject(Stage::inst()->gameObject());
+    ASSERT_TRUE(stageObject);
+
+    engine::Engine::Shutdown();
+    EXPECT_FALSE(root);
+    EXPECT_FALSE(onRoot);
+    EXPECT_FALSE(popped);
+    EXPECT_FALSE(loose);
+    EXPECT_EQ(GObject::liveCount(), 0u);
+    EXPECT_FALSE(Stage::isInstantiated());
+    EXPECT_FALSE(stageObject);
+    EXPECT_TRUE(UIPackage::GetPackages().empty());
 }
 
 }  // namespace
