@@ -73,7 +73,7 @@ void ObjectTreeReader::ReadComponent(const Json& j, GameObject* go, ReadContext&
 
 GameObject* ObjectTreeReader::ReadObject(const Json& j, Transform* parent, ReadContext& ctx,
                                          std::string_view defaultName,
-                                         const std::function<void(GameObject*)>& created) {
+                                         const std::function<void(GameObject*)>& created, int depth) {
     if (!j.is_object()) {
         detail::WarnType(ctx, {}, "a scene object (JSON object)", j);
         return nullptr;
@@ -111,7 +111,12 @@ GameObject* ObjectTreeReader::ReadObject(const Json& j, Transform* parent, ReadC
     if (auto kids = j.find("children"); kids != j.end()) {
         if (!kids->is_array()) detail::WarnType(ctx, PathOf(go) + ".children", "a list", *kids);
         else
-            for (const auto& k : *kids) ReadObject(k, go->transform(), ctx, "GameObject", {});
+            // Content comes from update bundles: a tree nested past any real hierarchy is cut
+            // there rather than read into a stack overflow.
+            if (depth + 1 >= kMaxDepth && !kids->empty())
+                ctx.Warn(PathOf(go) + ".children", "nested deeper than " + std::to_string(kMaxDepth) + " levels; left out");
+            else
+                for (const auto& k : *kids) ReadObject(k, go->transform(), ctx, "GameObject", {}, depth + 1);
     }
     return go;
 }

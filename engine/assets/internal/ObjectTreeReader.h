@@ -27,9 +27,12 @@ public:
     // The roots of a scene, in order (detached).
     static std::vector<GameObject*> ReadSceneRoots(const Json& roots, ReadContext& ctx);
 
+    // Levels of objects a tree may have; children past it are left out with a warning.
+    static constexpr int kMaxDepth = 500;
+
 private:
     static GameObject* ReadObject(const Json& j, Transform* parent, ReadContext& ctx, std::string_view defaultName,
-                                  const std::function<void(GameObject*)>& created);
+                                  const std::function<void(GameObject*)>& created, int depth = 0);
     static void ReadTransform(const Json& j, Transform* t, ReadContext& ctx);
     static void ReadComponent(const Json& j, GameObject* go, ReadContext& ctx);
 };

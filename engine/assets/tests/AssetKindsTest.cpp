@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/ObjectTreeReader.h"
+
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Material.h"
@@ -249,6 +251,23 @@ TEST_F(ResourcesTest, BuiltInTemplatesScriptsAndReferences) {
     GameObject* state = engine::Instantiate(deep);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(Trace().front(), "Awake GameInDeep(Clone)");
+}
+
+// A template nested far deeper than any real hierarchy (it came in an update bundle) loads cut
+// at the reader's depth, with a warning, instead of overflowing the stack.
+TEST_F(ResourcesTest, ATemplateNestedTooDeeplyIsCutAtTheReadersDepth) {
+    std::string deepText;
+    for (int i = 0; i < 600; ++i) deepText += R"({"name":"n","children":[)";
+    deepText += R"({"name":"leaf"})";
+    for (int i = 0; i < 600; ++i) deepText += "]}";
+    content.Text("Resources/Prefabs/Deep.prefab", deepText);
+    BuildIntoPackaged();
+    auto* deep = Resources::Load<GameObject>("Prefabs/Deep");
+    ASSERT_NE(deep, nullptr) << LogDump();
+    int levels = 1;
+    for (engine::Transform* t = deep->transform(); t->childCount() > 0; t = t->GetChild(0)) ++levels;
+    EXPECT_EQ(levels, engine::ObjectTreeReader::kMaxDepth);
+    EXPECT_TRUE(harness->log().Contains(engine::LogType::Warning, "nested deeper than 500 levels")) << LogDump();
 }
 
 TEST_F(ResourcesTest, MissingBuiltInFileLogsOnce) {
