@@ -97,7 +97,12 @@ GObject* UIObjectFactory::Build(PackageItem* item) {
             if (const ComponentCreator* creator = FindExtension(*item)) c = (*creator)();
             if (!c) c = new GComponent();
             c->m_packageItem = item->shared_from_this();
-            c->ConstructFromResource();
+            try {
+                c->ConstructFromResource();
+            } catch (...) {
+                c->Dispose();  // an extension's construct hook failed: nothing half-built stays
+                throw;
+            }
             return c;
         }
         case PackageItemType::Image: {
