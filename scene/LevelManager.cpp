@@ -55,7 +55,7 @@ bool LevelManager::IsCurrentLevelLoaded() const { return currentLevel && current
 bool LevelManager::LoadLevel(const std::string& name, const std::string& path, std::function<void()> callback) {
     EnsureReset();
     // A load whose records a reset released has ended; this request starts afresh.
-    if (currentLevel && LoadAbandoned(*currentLevel)) FailLoad(currentLevel);
+    if (currentLevel && LoadAbandoned(*currentLevel)) FailLoad(currentLevel, "its resources were released");
     if (currentLevel && currentLevel->state != LevelState::Loaded) {
         if (name == currentLevel->name) {
             if (callback) {
@@ -103,8 +103,8 @@ bool LevelManager::LoadAbandoned(const Level& level) const {
     return !res || !res->FindLoadInfo(level.mainScenePath);
 }
 
-void LevelManager::FailLoad(const std::shared_ptr<Level>& level) {
-    GameDebug::LogWarning("level " + level->name + " failed to load: its resources were released");
+void LevelManager::FailLoad(const std::shared_ptr<Level>& level, const std::string& why) {
+    GameDebug::LogWarning("level " + level->name + " failed to load: " + why);
     level->waitingForBundle = false;
     level->loadCallback = nullptr;
     if (currentLevel == level) currentLevel.reset();
@@ -114,7 +114,7 @@ engine::Routine LevelManager::CheckLoading(std::shared_ptr<Level> level) {
     if (!currentLevel || currentLevel->state == LevelState::Loaded) co_return;
     ResourceManager* res = Resources();
     if (!res) {
-        FailLoad(level);
+        FailLoad(level, "there is no resource manager");
         co_return;
     }
     res->Load(level->mainScenePath, nullptr, 0);
@@ -122,7 +122,7 @@ engine::Routine LevelManager::CheckLoading(std::shared_ptr<Level> level) {
     while (!res->IsLoadComplete(level->mainScenePath)) {
         if (currentLevel != level) co_return;
         if (LoadAbandoned(*level)) {
-            FailLoad(level);
+            FailLoad(level, "its resources were released");
             co_return;
         }
         co_await engine::NextFrame();
@@ -140,6 +140,8 @@ engine::Routine LevelManager::CheckLoading(std::shared_ptr<Level> level) {
             cb();
         }
         StripCode(BuildType::Default, true);
+    } else {
+        FailLoad(level, "no loaded bundle holds its scene " + level->mainScenePath);
     }
 }
 

@@ -81,7 +81,7 @@ private:
     // load can never complete.
     bool LoadAbandoned(const Level& level) const;
     // Ends a load as failed, without its callback; the next request starts afresh.
-    void FailLoad(const std::shared_ptr<Level>& level);
+    void FailLoad(const std::shared_ptr<Level>& level, const std::string& why);
     static std::set<std::string>& PartMapNames();
 };
 

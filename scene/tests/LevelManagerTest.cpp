@@ -51,6 +51,18 @@ TEST_F(LevelManagerTest, FirstLevelLoadsAndCombinesCallbacksWhileLoading) {
     EXPECT_EQ(calls.size(), 2u);  // once
 }
 
+// A level whose scene no bundle holds ends as failed; the next request starts afresh.
+TEST_F(LevelManagerTest, ALevelThatCannotLoadEndsAndTheNextRequestStarts) {
+    bool called = false;
+    EXPECT_TRUE(levels->LoadLevel("nowhere", {}, [&] { called = true; }));
+    ASSERT_TRUE(harness.StepUntil([&] { return !levels->IsLoadingLevel(); }, 100)) << harness.log().Dump();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(levels->CurrentLevel(), nullptr);
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "level nowhere failed to load")) << harness.log().Dump();
+    EXPECT_TRUE(levels->LoadLevel("town"));
+    ASSERT_TRUE(harness.StepUntil([&] { return levels->IsCurrentLevelLoaded(); }, 100)) << harness.log().Dump();
+}
+
 TEST_F(LevelManagerTest, PartMapNamesMarkSpaceScenes) {
     LevelManager::AddPartMapScene("town");
     EXPECT_TRUE(LevelManager::IsForGameScene("town"));
