@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/assets/ObjectTreeReader.h"
+#include "engine/assets/internal/ObjectTreeReader.h"
 
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Instantiate.h"
