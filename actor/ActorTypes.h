@@ -2,7 +2,8 @@
 
 namespace zirvel {
 
-// Registers the actor subsystem's component types with the type registry.
+// Registers the actor subsystem's component types with the type registry (the
+// subsystems below first).
 void RegisterActorTypes();
 
 }  // namespace zirvel

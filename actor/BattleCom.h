@@ -22,7 +22,8 @@ public:
     };
 
     // Records the pair; the list stays sorted by cue end (start plus duration), latest first.
-    void AddBattleSound(const SoundEffectPoint& cue, SoundEffectItem* item);
+    // The item is the story subsystem's, which sits above this one: callers hand in its handle.
+    void AddBattleSound(const SoundEffectPoint& cue, engine::Ref<SoundEffectItem> item);
 
     std::vector<BattleSound> battleSounds;
 };

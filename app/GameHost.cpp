@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-#include "core/Console.h"
-#include "core/GameDebug.h"
-#include "core/GameSettings.h"
-#include "core/GameZirvel.h"
-#include "core/SDKInterface.h"
-#include "engine/ui/gui/UIContentScaler.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameSettings.h"
+#include "core/bridge/SDKInterface.h"
+#include "core/console/Console.h"
+#include "core/root/GameZirvel.h"
 #include "engine/base/Debug.h"
 #include "engine/platform/AndroidActivity.h"
 #include "engine/platform/WebView.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/gui/UIContentScaler.h"
 #include "resources/CollectingData.h"
 
 namespace zirvel {

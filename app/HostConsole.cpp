@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/ConfigVar.h"
+#include "core/console/ConfigVar.h"
 #include "engine/scene/Engine.h"
 
 namespace zirvel {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/Host.h"
-#include "core/Console.h"
+#include "core/console/Console.h"
 
 namespace zirvel {
 

@@ -11,8 +11,8 @@
 
 #include "BenchRatio.h"
 #include "ScratchFolder.h"
-#include "core/GameZirvel.h"
-#include "core/LuaManager.h"
+#include "core/lua/LuaManager.h"
+#include "core/root/GameZirvel.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/base/Debug.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ConfigVar.h"
-#include "core/Console.h"
+#include "core/console/ConfigVar.h"
+#include "core/console/Console.h"
 
 using zirvel::ConfigVar;
 using zirvel::Console;

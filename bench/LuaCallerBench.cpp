@@ -11,9 +11,9 @@
 
 #include "BenchRatio.h"
 #include "ScratchFolder.h"
-#include "core/GameZirvel.h"
-#include "core/LuaCaller.h"
-#include "core/LuaManager.h"
+#include "core/lua/LuaCaller.h"
+#include "core/lua/LuaManager.h"
+#include "core/root/GameZirvel.h"
 #include "engine/base/Debug.h"
 #include "engine/lua/State.h"
 #include "engine/scene/Engine.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameZirvel.h"
+#include "core/root/GameZirvel.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/base/Debug.h"
 #include "engine/scene/Application.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameZirvel.h"
+#include "core/root/GameZirvel.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Shader.h"
 #include "engine/render/Camera.h"

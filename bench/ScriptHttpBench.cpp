@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "core/NetworkManager.h"
+#include "core/bridge/NetworkManager.h"
 #include "engine/base/Debug.h"
 #include "engine/lua/State.h"
 #include "engine/net/HttpRequest.h"

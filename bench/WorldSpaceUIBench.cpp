@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "core/WorldSpaceUI.h"
-#include "core/WorldSpaceUIScale.h"
+#include "core/ui/WorldSpaceUI.h"
+#include "core/ui/WorldSpaceUIScale.h"
 #include "engine/base/Debug.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"

@@ -46,7 +46,12 @@ function(zirvel_stage_headers target folder)
     get_filename_component(name ${header} NAME)
     file(CREATE_LINK ${header} ${public}/${folder}/${name} SYMBOLIC)
   endforeach()
-  target_include_directories(${target} PUBLIC ${public})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${public})
+  else()
+    target_include_directories(${target} PUBLIC ${public})
+  endif()
   if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder}/internal)
     set(private ${ZIRVEL_STAGE_DIR}/${target}.internal)
     file(MAKE_DIRECTORY ${private}/${folder})
@@ -133,11 +138,9 @@ endfunction()
 
 # zirvel_game_library(<folder> [DEPENDS <library>...] [PACKAGES ...] [TEST_LINKS ...]): a game
 # folder as zirvel_<folder> ("core/base" -> zirvel_core_base). Its tests link testkit (both parts).
+# A folder without sources (or not there yet) is a library that passes its DEPENDS on.
 function(zirvel_game_library folder)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS;PACKAGES;TEST_LINKS")
-  if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder})
-    return()
-  endif()
   string(REPLACE "/" "_" id ${folder})
   zirvel_library(zirvel_${id} FOLDERS ${folder} DEPENDS ${arg_DEPENDS} PACKAGES ${arg_PACKAGES}
     TEST_LINKS zirvel_testkit ${arg_TEST_LINKS})

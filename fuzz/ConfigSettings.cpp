@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/ConfigVar.h"
-#include "core/Console.h"
-#include "core/GameSettings.h"
+#include "core/base/GameSettings.h"
+#include "core/console/ConfigVar.h"
+#include "core/console/Console.h"
 #include "fuzz/FuzzSupport.h"
 
 using fuzzsupport::Check;

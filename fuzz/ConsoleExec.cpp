@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/ConfigVar.h"
-#include "core/Console.h"
+#include "core/console/ConfigVar.h"
+#include "core/console/Console.h"
 #include "fuzz/FuzzSupport.h"
 
 using fuzzsupport::Check;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/GameTypes.h"
+#include "core/root/GameTypes.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleFile.h"
 #include "engine/scene/Engine.h"

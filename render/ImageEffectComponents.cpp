@@ -1,6 +1,6 @@
 #include "render/ImageEffectComponents.h"
 
-#include "core/GameZirvel.h"
+#include "core/base/GameRoot.h"
 #include "engine/assets/Shader.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Time.h"
@@ -100,8 +100,7 @@ void PostProcessReset::OnEnable() {
     grading->active = true;
     grading->gradingMode.Override(static_cast<int>(engine::GradingMode::LowDefinitionRange));
     engine::Texture* lut = nullptr;
-    GameZirvel* root = GameZirvel::existing();
-    if (ResourceManager* res = root ? root->resManager : nullptr) lut = dynamic_cast<engine::Texture*>(res->LoadSync(kLutPath));
+    if (ResourceManager* res = GameRoot::ExistingResources()) lut = dynamic_cast<engine::Texture*>(res->LoadSync(kLutPath));
     if (!lut) engine::Debug::LogWarning(std::string("PostProcessReset: no lookup texture at ") + kLutPath);
     grading->ldrLut.Override(engine::Ref<engine::Texture>(lut));
     grading->ldrLutContribution.Override(kLutContribution);

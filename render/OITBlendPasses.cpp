@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/ZirvelConst.h"
-#include "core/ZirvelLayer.h"
+#include "core/base/ZirvelConst.h"
+#include "core/base/ZirvelLayer.h"
 #include "engine/assets/Shader.h"
 #include "engine/render/Graphics.h"
 #include "engine/scene/GameObject.h"

@@ -1,6 +1,6 @@
 #include "render/RenderComponents.h"
 
-#include "core/ZirvelExtensions.h"
+#include "core/base/ZirvelExtensions.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/scene/Transform.h"

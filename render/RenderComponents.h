@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ZirvelLayer.h"
+#include "core/base/ZirvelLayer.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"

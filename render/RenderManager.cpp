@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/ShadowProjector.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
-#include "resources/ResourceManager.h"
 #include "render/CameraManager.h"
 #include "render/ImageEffects.h"
 #include "render/ShadowObject.h"
+#include "resources/ResourceManager.h"
 
 namespace zirvel {
 
@@ -37,10 +37,10 @@ RenderManager* RenderManager::Instance() {
     if (m_instance) return m_instance.get();
     static const bool wired = (engine::Engine::AddResetHandler([] { ResetStatics(); }), true);
     (void)wired;
-    GameZirvel* root = GameZirvel::game();
+    engine::GameObject* root = GameRoot::Ask();
     if (!root) return nullptr;
     if (m_instance) return m_instance.get();  // the root's start may have made it
-    m_instance = root->gameObject()->AddComponent<RenderManager>();
+    m_instance = root->AddComponent<RenderManager>();
     m_instance->Init();
     GameDebug::LogWarning("RenderManager initialized");
     return m_instance.get();
@@ -188,8 +188,7 @@ void RenderManager::SetResolution(int width, int height) {
 
 void RenderManager::PrewarmShaders() {
     if (prewarmList) return;
-    GameZirvel* root = GameZirvel::existing();
-    ResourceManager* res = root ? root->resManager : nullptr;
+    ResourceManager* res = GameRoot::ExistingResources();
     if (!res) return;
     engine::Object* asset = res->LoadSync(kPrewarmPath);
     auto* collection = dynamic_cast<engine::ShaderVariantCollection*>(asset);

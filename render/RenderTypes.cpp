@@ -1,10 +1,10 @@
 #include "render/RenderTypes.h"
 
+#include "engine/assets/Texture.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/lua/Class.h"
+#include "engine/render/RenderTypes.h"
 #include "render/CameraManager.h"
-#include "resources/ExamPerformance.h"
-#include "engine/assets/Texture.h"
 #include "render/ImageEffectComponents.h"
 #include "render/ImageEffects.h"
 #include "render/OITBlendPasses.h"
@@ -12,10 +12,14 @@
 #include "render/RenderManager.h"
 #include "render/ShadowObject.h"
 #include "render/ZStarGlow.h"
+#include "resources/ExamPerformance.h"
+#include "resources/ResourcesTypes.h"
 
 namespace zirvel {
 
 void RegisterRenderGameTypes() {
+    RegisterResourcesTypes();
+    engine::RegisterRenderTypes();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Enum<ShadowType>("ShadowType", {{"None", ShadowType::None}, {"FakeProj", ShadowType::FakeProj}, {"RealTime", ShadowType::RealTime}});
     r.Register<RenderManager>();

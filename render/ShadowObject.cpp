@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/GameDebug.h"
-#include "core/ZirvelConst.h"
+#include "core/base/GameDebug.h"
+#include "core/base/ZirvelConst.h"
 #include "engine/base/LayerMask.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Application.h"

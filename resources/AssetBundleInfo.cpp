@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/base/Format.h"
 #include "engine/base/Time.h"

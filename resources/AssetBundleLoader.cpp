@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
+#include "core/base/GameClock.h"
+#include "core/base/GameDebug.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Files.h"
@@ -59,7 +59,7 @@ int AssetBundleLoader::CompareTo(const AssetBundleLoader& other) const {
 
 void AssetBundleLoader::Start(bool /*sync*/) {
     id = idCounter++;
-    _loadStartTime = GameZirvel::frameTime;
+    _loadStartTime = GameClock::frameTime;
 }
 
 void AssetBundleLoader::LoadBundle(bool /*sync*/) {}
@@ -261,7 +261,7 @@ void MobileAssetBundleLoader::Complete() {
     AssetBundleManager* manager = bundleManager.get();
     if (!bundleInfo && manager) {
         state = LoadState::State_Complete;
-        bundleInfo = manager->CreateBundleInfo(this, nullptr, _bundle.get(), GameZirvel::frameTime - _loadStartTime);
+        bundleInfo = manager->CreateBundleInfo(this, nullptr, _bundle.get(), GameClock::frameTime - _loadStartTime);
         bundleInfo->set_isReady(true);
         std::weak_ptr<AssetBundleLoader> weak = self;
         bundleInfo->onUnloaded = [weak](AssetBundleInfo* record) {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/GameDebug.h"
-#include "core/GameSettings.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameSettings.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/base/Files.h"
 #include "engine/base/Format.h"

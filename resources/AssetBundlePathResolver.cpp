@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
 

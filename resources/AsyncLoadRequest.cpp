@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "resources/AssetBundleLoader.h"
@@ -100,19 +100,18 @@ void AsyncResLoadRequest::Load() {
     if (!engine::Application::isPlaying()) return;
     loading = true;
     _loadingPath = path;
-    GameZirvel* game = GameZirvel::game();
-    if (!game || !game->resManager) {
+    ResourceManager* res = GameRoot::AskResources();
+    if (!res) {
         GameDebug::LogError("resourceManager is null");
         Complete(nullptr);
         return;
     }
-    game->resManager->Load(_loadingPath, CompletionHandler(), priority);
+    res->Load(_loadingPath, CompletionHandler(), priority);
 }
 
 void AsyncResLoadRequest::Unload(engine::Object*) {
     if (_loadingPath.empty()) return;
-    GameZirvel* game = GameZirvel::game();
-    if (game && game->resManager) game->resManager->Unload(_loadingPath);
+    if (ResourceManager* res = GameRoot::AskResources()) res->Unload(_loadingPath);
     _loadingPath.clear();
 }
 
@@ -142,10 +141,10 @@ engine::Ref<AsyncLoadRequestManager> AsyncLoadRequestManager::_instance;
 
 AsyncLoadRequestManager* AsyncLoadRequestManager::Instance() {
     if (AsyncLoadRequestManager* m = _instance.get()) return m;
-    GameZirvel* game = GameZirvel::game();
-    if (!game) return nullptr;
-    AsyncLoadRequestManager* m = game->gameObject()->GetComponent<AsyncLoadRequestManager>();
-    if (!m) m = game->gameObject()->AddComponent<AsyncLoadRequestManager>();
+    engine::GameObject* root = GameRoot::Ask();
+    if (!root) return nullptr;
+    AsyncLoadRequestManager* m = root->GetComponent<AsyncLoadRequestManager>();
+    if (!m) m = root->AddComponent<AsyncLoadRequestManager>();
     _instance = m;
     return m;
 }

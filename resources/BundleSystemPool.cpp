@@ -1,6 +1,6 @@
 #include "resources/BundleSystemPool.h"
 
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 
 namespace zirvel::BundleSystem::detail {
 

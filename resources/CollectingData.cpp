@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
-#include "core/ZirvelConst.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
+#include "core/base/ZirvelConst.h"
 #include "engine/base/Files.h"
 #include "engine/base/Format.h"
 #include "engine/scene/Application.h"
@@ -29,7 +29,7 @@ void CollectingData::Awake() {
     instance = this;
     customHeader["Content-Type"] = "application/json";
     customHeader["charset"] = "utf-8";
-    if (GameZirvel* root = GameZirvel::existing()) root->dataCollector = this;
+    GameRoot::SetDataCollector(this);
     Init();
     // The loaders report each finished bundle here.
     CollectResLoadHook() = [](std::string_view bundle, std::span<const std::string> assets,

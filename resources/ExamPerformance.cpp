@@ -1,6 +1,6 @@
 #include "resources/ExamPerformance.h"
 
-#include "core/ZirvelConst.h"
+#include "core/base/ZirvelConst.h"
 #include "engine/assets/Texture.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/Application.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 #include "engine/assets/Asset.h"
 
 namespace zirvel {

@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/TypeName.h"
+#include "core/base/TypeName.h"
 #include "engine/base/OrderedMap.h"
 
 namespace zirvel {

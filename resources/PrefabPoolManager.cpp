@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Application.h"
@@ -19,10 +19,7 @@ namespace {
 
 constexpr const char* kNoCallback = "load prefab fail: callback is null";
 
-ResourceManager* RootResources() {
-    GameZirvel* game = GameZirvel::game();
-    return game ? game->resManager : nullptr;
-}
+ResourceManager* RootResources() { return GameRoot::AskResources(); }
 
 }  // namespace
 
@@ -31,9 +28,9 @@ PrefabPoolManager::~PrefabPoolManager() { ForgetAll(); }
 
 PrefabPoolManager* PrefabPoolManager::Instance() {
     if (PrefabPoolManager* pool = m_instance.get()) return pool;
-    GameZirvel* game = GameZirvel::game();
-    if (!game) return nullptr;
-    PrefabPoolManager* pool = game->gameObject()->AddComponent<PrefabPoolManager>();
+    engine::GameObject* root = GameRoot::Ask();
+    if (!root) return nullptr;
+    PrefabPoolManager* pool = root->AddComponent<PrefabPoolManager>();
     if (!pool) return nullptr;
     pool->Init("PrefabPool");
     GameDebug::LogWarning("PrefabPoolManager initialized");
@@ -104,12 +101,13 @@ AsyncPrefabLoadRequest* PrefabPoolManager::LoadPrefabNew(std::string_view path, 
 }
 
 AsyncPrefabLoadRequest* PrefabPoolManager::LoadPrefabNew(std::deque<std::string> pathQueue, Callback callback) {
-    GameZirvel* game = engine::Application::isPlaying() ? GameZirvel::game() : nullptr;
-    if (game && ResourceManager::UseBundles) {
+    engine::GameObject* root = engine::Application::isPlaying() ? GameRoot::Ask() : nullptr;
+    if (root && ResourceManager::UseBundles) {
+        ResourceManager* res = GameRoot::ExistingResources();
         while (!pathQueue.empty()) {
             std::string path = std::move(pathQueue.front());
             pathQueue.pop_front();
-            if (path.empty() || !game->resManager || !game->resManager->CheckAssetsExist(path)) continue;
+            if (path.empty() || !res || !res->CheckAssetsExist(path)) continue;
             return LoadPrefabNew(
                 path,
                 [callback = std::move(callback)](engine::Object* result) {

@@ -2,11 +2,10 @@
 
 #include <utility>
 
-#include "core/FontTable.h"
-#include "core/GameDebug.h"
-#include "core/GameTypes.h"
-#include "core/Recursion.h"
-#include "core/ZirvelConst.h"
+#include "core/base/FontTable.h"
+#include "core/base/GameDebug.h"
+#include "core/base/Recursion.h"
+#include "core/base/ZirvelConst.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/TextAsset.h"
@@ -171,8 +170,6 @@ void ResourceManager::OnBundleArrived(LoadInfo* record, const std::string& path,
 }
 
 AsyncResLoadRequest* ResourceManager::LoadNew(std::string_view path, LoadCallback callback, int priority) {
-    // Game data assets may be asked for before the start-up registered their types.
-    RegisterGameTypes();
     AsyncLoadRequestManager* manager = AsyncLoadRequestManager::Instance();
     if (!manager) return nullptr;
     return manager->GetAsyncRequest<AsyncResLoadRequest>(path, std::move(callback), priority);

@@ -1,14 +1,14 @@
 #include <sstream>
 
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 #include "engine/base/Files.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/GameObject.h"
 #include "resources/AssetBundleDataReader.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/AssetBundlePathResolver.h"
 #include "resources/AsyncHttpDownload.h"
 #include "resources/AsyncUnCompress.h"
-#include "engine/scene/GameObject.h"
 #include "resources/ResourceManager.h"
 #include "resources/UpdateFolders.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/GameZirvel.h"
+#include "core/base/GameRoot.h"
 #include "resources/ResourceManager.h"
 
 namespace zirvel {
@@ -67,8 +67,7 @@ void ReusableGameObject::OnDestroyedByEngine() { ReleasePath(); }
 void ReusableGameObject::ReleasePath() {
     if (!m_holds) return;
     m_holds = false;
-    GameZirvel* game = GameZirvel::existing();
-    if (game && game->resManager) game->resManager->Unload(path);
+    if (ResourceManager* res = GameRoot::ExistingResources()) res->Unload(path);
 }
 
 // Manager.

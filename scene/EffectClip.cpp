@@ -1,6 +1,6 @@
 #include "scene/EffectClip.h"
 
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 #include "engine/scene/Transform.h"
 
 namespace zirvel {

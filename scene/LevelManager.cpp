@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
-#include "core/StripGameObjectFromBuild.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
+#include "core/base/StripGameObjectFromBuild.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Format.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "resources/ResourceManager.h"
 
@@ -93,8 +93,7 @@ bool LevelManager::LoadLevel(const std::string& name, const std::string& path, s
 }
 
 ResourceManager* LevelManager::Resources() {
-    GameZirvel* root = GameZirvel::existing();
-    return root ? root->resManager : nullptr;
+    return GameRoot::ExistingResources();
 }
 
 bool LevelManager::LoadAbandoned(const Level& level) const {
@@ -150,8 +149,7 @@ void LevelManager::StripCode(BuildType, bool isDevelopmentBuild) {
     std::vector<engine::Scene> scenes;
     for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) scenes.push_back(engine::SceneManager::GetSceneAt(i));
     scenes.push_back(engine::SceneManager::persistentScene());
-    GameZirvel* root = GameZirvel::existing();
-    engine::GameObject* rootObject = root ? root->gameObject() : nullptr;
+    engine::GameObject* rootObject = GameRoot::Existing();
 
     std::vector<engine::Ref<engine::GameObject>> objects;
     std::vector<engine::Ref<engine::Component>> components;

@@ -1,6 +1,6 @@
 #include "scene/MapLoader.h"
 
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 #include "engine/scene/GameObject.h"
 
 namespace zirvel {

@@ -1,9 +1,9 @@
 #include "scene/MapLoader2.h"
 
 #include "actor/Actor.h"
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
-#include "core/Recursion.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
+#include "core/base/Recursion.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/base/Format.h"
 #include "engine/scene/Transform.h"
@@ -46,8 +46,7 @@ void MapLoader2::OnEnable() {
     SceneEventCenter* events = SceneEventCenter::Instance();
     events->RegisterEvent(SceneEvents::OnInDoor, {this, &MapLoader2::OnPlayerIndoor});
     events->RegisterEvent(SceneEvents::OnOutDoor, {this, &MapLoader2::OnPlayerOutdoor});
-    GameZirvel* root = GameZirvel::existing();
-    LevelManager* levels = root ? root->levelManager.get() : nullptr;
+    LevelManager* levels = GameRoot::ExistingLevels();
     if (levels && levels->CurrentLevel() && !levels->CurrentLevel()->isSpaceScene) levels->SetCurrentMap(this);
 }
 

@@ -1,6 +1,8 @@
 #include "scene/SceneTypes.h"
 
+#include "actor/ActorTypes.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/AudioTypes.h"
 #include "scene/BuildAsset.h"
 #include "scene/EffectClip.h"
 #include "scene/LevelPartMap.h"
@@ -15,6 +17,8 @@
 namespace zirvel {
 
 void RegisterSceneTypes() {
+    RegisterActorTypes();
+    engine::RegisterAudioTypes();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<BuildAsset>();
     r.Register<EffectClip>();

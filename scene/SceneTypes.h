@@ -2,7 +2,8 @@
 
 namespace zirvel {
 
-// Registers the scene subsystem's component and asset types with the type registry.
+// Registers the scene subsystem's component and asset types with the type registry (the
+// subsystems below first).
 void RegisterSceneTypes();
 
 }  // namespace zirvel

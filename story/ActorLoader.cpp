@@ -1,7 +1,7 @@
 #include "story/ActorLoader.h"
 
 #include "actor/Actor.h"
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 
 namespace zirvel {
 

@@ -5,8 +5,8 @@
 
 #include "actor/Actor.h"
 #include "actor/BattleCom.h"
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
@@ -27,8 +27,7 @@ constexpr const char* kEffectLevel = "AM_EffectVolume";
 constexpr const char* kPitchBend = "AM_PitchBend";
 
 ResourceManager* Resources() {
-    GameZirvel* root = GameZirvel::existing();
-    return root ? root->resManager : nullptr;
+    return GameRoot::ExistingResources();
 }
 
 float Decibels(float factor) { return 20.0f * std::log(factor); }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "actor/Actor.h"
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 #include "story/ActorLoader.h"
 #include "story/WaypointLoader.h"
 

@@ -1,14 +1,13 @@
 #include "story/DialogueManager.h"
 
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
-#include "core/LuaManager.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
 #include "engine/scene/GameObject.h"
 #include "resources/ResourceManager.h"
-#include "story/RootService.h"
 #include "story/ActorLoader.h"
 #include "story/DialogueConfig.h"
 #include "story/EventAreaLoader.h"
+#include "story/RootService.h"
 #include "story/WaypointLoader.h"
 
 namespace zirvel {
@@ -36,10 +35,7 @@ void DialogueManager::OnDestroy() {
 
 std::optional<std::vector<engine::lua::Value>> DialogueManager::CallLua(const std::string& name,
                                                                         const std::vector<engine::lua::Value>& args) {
-    GameZirvel* root = GameZirvel::existing();
-    LuaManager* lua = root ? root->luaManager.get() : nullptr;
-    if (!lua) return std::nullopt;
-    return lua->CallFunction(name, args);
+    return GameRoot::CallLua(name, args);
 }
 
 bool DialogueManager::IsUsableFunctionOpen(const std::string& key) {
@@ -64,8 +60,7 @@ bool DialogueManager::Refuses(const std::string& path) const {
 
 bool DialogueManager::StartDialogueByPath(const std::string& path, bool, std::function<void()>, std::function<void()>) {
     if (Refuses(path)) return false;
-    GameZirvel* root = GameZirvel::existing();
-    ResourceManager* res = root ? root->resManager : nullptr;
+    ResourceManager* res = GameRoot::ExistingResources();
     if (!res) return false;
     // The load takes a reference in every case; a configuration that is not used gives it back.
     auto* config = dynamic_cast<DialogueConfig*>(res->LoadSync(path));

@@ -1,6 +1,6 @@
 #include "story/EventAreaLoader.h"
 
-#include "core/ZirvelConst.h"
+#include "core/base/ZirvelConst.h"
 #include "engine/base/Format.h"
 #include "story/DialogueManager.h"
 

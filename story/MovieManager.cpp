@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/base/Format.h"
 #include "engine/render/Camera.h"
@@ -54,8 +54,7 @@ void MovieManager::PlayMovie(const std::string& movieName, const engine::lua::Va
     }
     GameDebug::LogWarning("开始播放剧情 " + movieName);
     playingMovieName = movieName;
-    GameZirvel* root = GameZirvel::existing();
-    ResourceManager* res = root ? root->resManager : nullptr;
+    ResourceManager* res = GameRoot::ExistingResources();
     if (!res) return;
     Movie movie{GetMovieConfigPath(movieName), table, callback, step, overrides ? *overrides : std::vector<MovieOverrideData>{}};
     engine::Ref<MovieManager> self(this);
@@ -66,7 +65,7 @@ void MovieManager::PlayMovie(const std::string& movieName, const engine::lua::Va
             GameDebug::LogError(engine::Format("CG资源加载失败 path : {0}", movie.configPath));
         }
         if (!asset || !manager) {
-            if (GameZirvel* game = GameZirvel::existing(); game && game->resManager) game->resManager->Unload(movie.configPath);
+            if (ResourceManager* res = GameRoot::ExistingResources()) res->Unload(movie.configPath);
             return;
         }
         manager->Show(dynamic_cast<MovieConfigItem*>(asset), asset->name(), std::move(movie));
@@ -138,7 +137,7 @@ void MovieManager::OnMovieEnd(engine::PlayableDirector* director, const Movie& m
     ResetCachedObjs();
     // The director is raising its stop: its movie goes at the end of the frame.
     engine::Object::Destroy(director->transform()->root()->gameObject());
-    if (GameZirvel* game = GameZirvel::existing(); game && game->resManager) game->resManager->Unload(movie.configPath);
+    if (ResourceManager* res = GameRoot::ExistingResources()) res->Unload(movie.configPath);
     if (movie.callback) movie.callback.Call({movie.table, engine::lua::Value(currentMovieSelection)});
     currentDirector.reset();
 }

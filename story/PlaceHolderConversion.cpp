@@ -1,6 +1,6 @@
 #include "story/PlaceHolderConversion.h"
 
-#include "core/GameDebug.h"
+#include "core/base/GameDebug.h"
 #include "engine/scene/Engine.h"
 #include "story/DialogueManager.h"
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <type_traits>
 
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
 #include "engine/scene/GameObject.h"
 
 namespace zirvel {
@@ -15,9 +15,9 @@ namespace zirvel {
 template <class T>
 T* AddToRoot(engine::Ref<T>& slot, const char* warning, const std::type_identity_t<std::function<void(T*)>>& setUp = {}) {
     if (slot) return slot.get();
-    GameZirvel* root = GameZirvel::game();
+    engine::GameObject* root = GameRoot::Ask();
     if (!root) return nullptr;
-    slot = root->gameObject()->AddComponent<T>();
+    slot = root->AddComponent<T>();
     if (setUp) setUp(slot.get());
     GameDebug::LogWarning(warning);
     return slot.get();

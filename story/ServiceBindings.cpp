@@ -2,7 +2,6 @@
 
 #include "engine/lua/Class.h"
 #include "story/MovieManager.h"
-#include "town/AICity.h"
 
 namespace zirvel {
 
@@ -12,9 +11,6 @@ void BindServices(engine::lua::State& s) {
         .Field("trackName", &MovieOverrideData::trackName)
         .Field("overrideObj", &MovieOverrideData::overrideObj)
         .Field("isRoot", &MovieOverrideData::isRoot);
-    engine::lua::Enum<AICityBehaviour>(s, "Zirvel.AICityBehaviour")
-        .Value("None", AICityBehaviour::None)
-        .Value("Saying", AICityBehaviour::Saying);
 }
 
 }  // namespace zirvel

@@ -6,7 +6,7 @@ class State;
 
 namespace zirvel {
 
-// The story and town types the scripts see: Zirvel.MovieOverrideData, Zirvel.AICityBehaviour.
+// The story types the scripts see: Zirvel.MovieOverrideData.
 void BindServices(engine::lua::State& state);
 
 }  // namespace zirvel

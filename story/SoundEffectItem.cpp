@@ -1,6 +1,6 @@
 #include "story/SoundEffectItem.h"
 
-#include "core/GameZirvel.h"
+#include "core/base/GameRoot.h"
 #include "engine/base/Time.h"
 #include "resources/ResourceManager.h"
 
@@ -50,8 +50,7 @@ void SoundEffectItem::ReleaseClip() {
     if (clip_path.empty()) return;
     std::string released = std::move(clip_path);
     clip_path.clear();
-    GameZirvel* game = GameZirvel::existing();
-    if (game && game->resManager) game->resManager->Unload(released);
+    if (ResourceManager* res = GameRoot::ExistingResources()) res->Unload(released);
 }
 
 void SoundEffectItem::OnDestroyedByEngine() {

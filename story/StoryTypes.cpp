@@ -1,8 +1,11 @@
 #include "story/StoryTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
-#include "story/ActorLoader.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/timeline/TimelineTypes.h"
 #include "resources/ExamPerformance.h"
+#include "scene/SceneTypes.h"
+#include "story/ActorLoader.h"
 #include "story/BattleLoader.h"
 #include "story/DialogueConfig.h"
 #include "story/EventAreaLoader.h"
@@ -16,6 +19,9 @@
 namespace zirvel {
 
 void RegisterStoryTypes() {
+    RegisterSceneTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterTimelineTypes();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<ActorLoader>();
     ExamPerformance::actorLoaderObject = [] {

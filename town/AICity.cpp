@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "actor/Actor.h"
-#include "core/GameDebug.h"
-#include "core/GameZirvel.h"
+#include "core/base/GameDebug.h"
+#include "core/base/GameRoot.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Transform.h"
@@ -117,8 +117,7 @@ AICityBehaviour AIBehaviourOnlySaying::GetNextBehaviour(AIObject* obj) {
 
 void AIBehaviourOnlySaying::StartDoSaying(AIObject* obj) {
     if (!dynamic_cast<AICityNPC*>(obj)) return;
-    GameZirvel* root = GameZirvel::existing();
-    LevelManager* levels = root ? root->levelManager.get() : nullptr;
+    LevelManager* levels = GameRoot::ExistingLevels();
     MapLoader2* map = levels ? levels->CurrentMap() : nullptr;
     if (!map || !map->CurrentCam()) return;
     // The scripts take the slot itself, which has no script view yet.

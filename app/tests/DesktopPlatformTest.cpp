@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/GameHost.h"
-#include "core/GameZirvel.h"
-#include "core/LuaManager.h"
-#include "core/SDKInterface.h"
-#include "core/WebHelper.h"
+#include "core/bridge/SDKInterface.h"
+#include "core/bridge/WebHelper.h"
+#include "core/lua/LuaManager.h"
+#include "core/root/GameZirvel.h"
 #include "engine/platform/AndroidActivity.h"
 #include "engine/platform/WebView.h"
 #include "engine/scene/GameObject.h"

@@ -12,15 +12,15 @@
 
 #include "app/Host.h"
 #include "app/HostConsole.h"
-#include "core/ConfigVar.h"
-#include "core/Console.h"
-#include "testkit/ContentBuilder.h"
+#include "core/console/ConfigVar.h"
+#include "core/console/Console.h"
 #include "engine/base/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PlayerPrefs.h"
+#include "testkit/ContentBuilder.h"
 
 namespace fs = std::filesystem;
 

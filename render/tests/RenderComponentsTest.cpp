@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ZirvelLayer.h"
+#include "core/base/ZirvelLayer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PostProcessEffects.h"
 #include "engine/render/PostProcessing.h"

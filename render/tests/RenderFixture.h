@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GameZirvel.h"
-#include "core/LuaManager.h"
-#include "core/tests/BootFixture.h"
+#include "core/lua/LuaManager.h"
+#include "core/root/GameZirvel.h"
+#include "core/root/tests/BootFixture.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/lua/Value.h"
 #include "engine/render/RenderLog.h"

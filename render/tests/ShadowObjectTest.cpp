@@ -45,7 +45,7 @@ protected:
         RenderManager::Instance();
     }
     GameObject* Place(const std::string& name) {
-        auto* res = zirvel::GameZirvel::existing()->resManager;
+        auto* res = zirvel::GameZirvel::existing()->resManager.get();
         auto* t = dynamic_cast<GameObject*>(res->LoadSync("Assets/GameRes/actor/" + name + ".prefab"));
         EXPECT_NE(t, nullptr);
         return engine::Instantiate(t);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameZirvel.h"
+#include "core/root/GameZirvel.h"
 #include "engine/scene/Application.h"
 #include "resources/AsyncLoadRequest.h"
 #include "resources/ResourceManager.h"

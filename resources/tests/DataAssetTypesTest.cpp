@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/ConfigListBase.h"
-#include "core/GameTypes.h"
-#include "core/GameZirvel.h"
+#include "core/base/ConfigListBase.h"
+#include "core/root/GameTypes.h"
+#include "core/root/GameZirvel.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/scene/GameObject.h"
 #include "resources/AssetReportableScriptObject.h"
@@ -32,7 +32,7 @@ protected:
     }
     zirvel::ResourceManager* Res() {
         zirvel::GameZirvel* game = zirvel::GameZirvel::game();
-        return game ? game->resManager : nullptr;
+        return game ? game->resManager.get() : nullptr;
     }
 };
 

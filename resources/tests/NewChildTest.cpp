@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/GameZirvel.h"
-#include "core/ZirvelExtensions.h"
+#include <memory>
+
+#include "core/base/ZirvelExtensions.h"
+#include "core/root/GameZirvel.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "resources/ResourceManager.h"
@@ -56,13 +58,12 @@ TEST_F(NewChildTest, WithoutAResourceManagerNothingIsMade) {
     BuildHero();
     zirvel::GameZirvel* game = zirvel::GameZirvel::game();
     ASSERT_NE(game, nullptr);
-    zirvel::ResourceManager* saved = game->resManager;
-    game->resManager = nullptr;
+    std::unique_ptr<zirvel::ResourceManager> saved = std::move(game->resManager);
     engine::GameObject* parent = engine::GameObject::Create("parent");
     EXPECT_EQ(ZirvelExtensions::NewChildGameObject(parent->transform(), kHero, "x"), nullptr);
     EXPECT_EQ(ZirvelExtensions::GetCompoentByNewChild<engine::Camera>(parent->transform(), kHero, "x"), nullptr);
     EXPECT_EQ(harness->log().Count(engine::LogType::Error, "resourceManager is null"), 2u);
-    game->resManager = saved;
+    game->resManager = std::move(saved);
 }
 
 }  // namespace

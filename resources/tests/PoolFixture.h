@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GameTypes.h"
-#include "core/GameZirvel.h"
+#include "core/root/GameTypes.h"
+#include "core/root/GameZirvel.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "resources/AsyncLoadRequest.h"

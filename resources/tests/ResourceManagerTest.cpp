@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "core/FontTable.h"
-#include "core/GameZirvel.h"
+#include "core/base/FontTable.h"
+#include "core/root/GameZirvel.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/base/Files.h"

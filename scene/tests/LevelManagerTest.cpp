@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/GameZirvel.h"
+#include "core/root/GameZirvel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "scene/LevelManager.h"

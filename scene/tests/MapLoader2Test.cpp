@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actor/Actor.h"
-#include "core/GameZirvel.h"
+#include "core/root/GameZirvel.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"

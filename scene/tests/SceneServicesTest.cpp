@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GameZirvel.h"
-#include "core/StripGameObjectFromBuild.h"
+#include "core/base/StripGameObjectFromBuild.h"
+#include "core/root/GameZirvel.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"

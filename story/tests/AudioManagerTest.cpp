@@ -4,7 +4,7 @@
 
 #include "actor/Actor.h"
 #include "actor/BattleCom.h"
-#include "core/GameZirvel.h"
+#include "core/root/GameZirvel.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PlayerPrefs.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "actor/Actor.h"
-#include "core/GameZirvel.h"
-#include "core/LuaManager.h"
+#include "core/lua/LuaManager.h"
+#include "core/root/GameZirvel.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"

@@ -1,9 +1,0 @@
-#include "core/JsonUtil.h"
-
-#include "core/GameDebug.h"
-
-namespace zirvel::detail {
-
-void JsonReadFailed(const char* what) { GameDebug::LogErrorFormat("JsonUtil.FromJson: {0}", what); }
-
-}  // namespace zirvel::detail

@@ -1,9 +1,0 @@
-#include "core/KeepAliveMarker.h"
-
-#include "engine/scene/GameObject.h"
-
-namespace zirvel {
-
-void KeepAliveMarker::Start() { engine::GameObject::DontDestroyOnLoad(gameObject()); }
-
-}  // namespace zirvel

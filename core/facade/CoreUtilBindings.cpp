@@ -1,0 +1,189 @@
+#include "core/facade/CoreUtilBindings.h"
+
+#include "core/base/GameDebug.h"
+#include "core/base/GameSettings.h"
+#include "core/facade/CoreUtil.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/Texture.h"
+#include "engine/lua/Class.h"
+#include "engine/platform/WebView.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/canvas/EventSystem.h"
+#include "engine/ui/gui/GGraph.h"
+#include "engine/ui/gui/GTweenBindings.h"
+#include "render/RenderManager.h"
+#include "resources/AsyncHttpDownload.h"
+
+namespace zirvel {
+
+namespace {
+
+using engine::lua::Class;
+using engine::lua::LuaDelegate;
+using engine::lua::LuaFunctionRef;
+using engine::lua::LuaTableRef;
+
+void BindEngineClasses(engine::lua::State& s) {
+    Class<engine::Object>(s, "Object")
+        .Property("name", [](const engine::Object& o) { return o.name(); })
+        .Method("GetInstanceID", [](const engine::Object& o) { return o.GetInstanceID(); });
+    Class<engine::GameObject>(s, "GameObject")
+        .Base<engine::Object>()
+        .Property("activeSelf", [](const engine::GameObject& g) { return g.activeSelf(); })
+        .Property("transform", [](const engine::GameObject& g) { return g.transform(); })
+        .Method("SetActive", [](engine::GameObject& g, bool v) { g.SetActive(v); });
+    Class<engine::Component>(s, "Component")
+        .Base<engine::Object>()
+        .Property("gameObject", [](const engine::Component& c) { return c.gameObject(); })
+        .Property("transform", [](const engine::Component& c) { return c.transform(); });
+    Class<engine::Transform>(s, "Transform").Base<engine::Component>();
+    Class<engine::Behaviour>(s, "Behaviour")
+        .Base<engine::Component>()
+        .Property("enabled", &engine::Behaviour::enabled, &engine::Behaviour::set_enabled);
+    Class<engine::TextAsset>(s, "TextAsset")
+        .Base<engine::Object>()
+        .Property("text", [](const engine::TextAsset& t) { return t.text(); });
+    Class<engine::Texture2D>(s, "Texture2D")
+        .Base<engine::Object>()
+        .Property("width", [](const engine::Texture2D& t) { return t.width(); })
+        .Property("height", [](const engine::Texture2D& t) { return t.height(); });
+    Class<engine::Sprite>(s, "Sprite")
+        .Base<engine::Object>()
+        .Property("texture", [](const engine::Sprite& sp) { return sp.texture(); });
+    Class<engine::ui::EventSystem>(s, "EventSystem")
+        .Base<engine::Behaviour>()
+        .Property("currentSelectedGameObject", &engine::ui::EventSystem::currentSelectedGameObject)
+        .Method("SetSelectedGameObject", [](engine::ui::EventSystem& e, engine::GameObject* go) { e.SetSelectedGameObject(go); })
+        .Property("pixelDragThreshold", &engine::ui::EventSystem::pixelDragThreshold,
+                  &engine::ui::EventSystem::set_pixelDragThreshold)
+        .Method("IsPointerOverGameObject", [](const engine::ui::EventSystem& e) { return e.IsPointerOverGameObject(); })
+        .Method("IsPointerOverGameObject", [](const engine::ui::EventSystem& e, int id) { return e.IsPointerOverGameObject(id); });
+    Class<AsyncHttpDownload>(s, "Zirvel.AsyncHttpDownload").Base<engine::Behaviour>();
+}
+
+// A callback kind as a script class: made empty, functions added in order, called with its
+// argument (scripts hand these to the UI framework and release them through CoreUtil).
+template <class C, class... A>
+void BindCallback(engine::lua::State& s, const char* name) {
+    Class<C>(s, name)
+        .Ctor([] { return std::make_shared<C>(); })
+        .Method("Add", [](C& c, std::function<void(A...)> f) { c.Add(std::move(f)); })
+        .Method("Add", [](C& c, std::shared_ptr<LuaDelegate> d) { c.Add(std::move(d)); })
+        .Method("Invoke", [](const C& c, A... a) { c.Invoke(a...); })
+        .Property("Count", [](const C& c) { return static_cast<int>(c.size()); });
+}
+
+void BindCallbacks(engine::lua::State& s) {
+    Class<LuaDelegate>(s, "LuaDelegate")
+        .Ctor([](LuaFunctionRef f) { return std::make_shared<LuaDelegate>(std::move(f)); })
+        .Ctor([](LuaFunctionRef f, LuaTableRef self) { return std::make_shared<LuaDelegate>(std::move(f), std::move(self)); })
+        .Method("Call", [](const LuaDelegate& d) { d.Invoke(); });
+    BindCallback<engine::gui::EventCallback0>(s, "GuiKit.EventCallback0");
+    BindCallback<engine::gui::EventCallback1, engine::Object*>(s, "GuiKit.EventCallback1");
+    BindCallback<engine::gui::GTweenCallback1, engine::gui::GTweener*>(s, "GuiKit.GTweenCallback1");
+    BindCallback<engine::gui::TimerCallback, engine::lua::Value>(s, "GuiKit.TimerCallback");
+}
+
+void BindFacade(engine::lua::State& s) {
+    using engine::gui::EventCallback0;
+    using engine::gui::EventCallback1;
+    using engine::gui::GTweenCallback1;
+    using engine::gui::TimerCallback;
+    Class<CoreUtil>(s, "Zirvel.CoreUtil")
+        .Ctor([] { return CoreUtil(); })
+        .StaticProperty("_emojies", [] { return CoreUtil::_emojies; })
+        // rendering
+        .Static("EnableStencilBlur", [](engine::gui::GGraph* g) { if (auto* m = RenderManager::Instance()) m->ApplyBlur(g); })
+        .Static("PrepareBlurImage", [] { if (auto* m = RenderManager::Instance()) m->EnableStencilBlur(); })
+        .Static("DisableStencilBlur", [](engine::gui::GGraph* g) { if (auto* m = RenderManager::Instance()) m->DisableStencilBlur(g); })
+        .Static("PrewarmShaders", [] {
+            if (!engine::Application::isPlaying()) return;
+            if (auto* m = RenderManager::Instance()) m->PrewarmShaders();
+        })
+        .Static("SetScreenResolution", [](int w, int h) { if (auto* m = RenderManager::Instance()) m->SetResolution(w, h); })
+        .Static("ToggleSpringSystem", [](bool on) { RenderManager::SpringSystem = on; })
+        .Static("ToggleReflectiong", [](bool on) { RenderManager::ReflectOpen = on; })
+        // game flow and scripts
+        .Static("StartGamePlay", &CoreUtil::StartGamePlay)
+        .Static("StopGamePlay", &CoreUtil::StopGamePlay)
+        .Static("RestartGame", &CoreUtil::RestartGame)
+        .Static("ExitGame", &CoreUtil::ExitGame)
+        .Static("IsEditor", &CoreUtil::IsEditor)
+        .Static("DoLuaString", &CoreUtil::DoLuaString)
+        .Static("GetStringArray", &CoreUtil::GetStringArray)
+        .Static("FreeMemory", &CoreUtil::FreeMemory)
+        .Static("GetUIEventSystem", &CoreUtil::GetUIEventSystem)
+        // assets and object templates
+        .Static("LoadAsset", &CoreUtil::LoadAsset)
+        .Static("UnloadAsset", &CoreUtil::UnloadAsset)
+        .Static("UnloadUnusedBundle", &CoreUtil::UnloadUnusedBundle)
+        .Static("LoadDataAsset", &CoreUtil::LoadDataAsset)
+        .Static("LoadTextFile", &CoreUtil::LoadTextFile)
+        .Static("LoadPrefab", &CoreUtil::LoadPrefab)
+        .Static("LoadPrefabSync", &CoreUtil::LoadPrefabSync)
+        .Static("UnloadPrefab", &CoreUtil::UnloadPrefab)
+        .Static("UnloadPrefabImmediate", &CoreUtil::UnloadPrefabImmediate)
+        .Static("DestroyGameObject", &CoreUtil::DestroyGameObject)
+        .Static("GetImagePathToSprite", &CoreUtil::GetImagePathToSprite)
+        .Static("GetGameImagePath", &CoreUtil::GetGameImagePath)
+        // files and hot update
+        .Static("DownloadFile", &CoreUtil::DownloadFile)
+        .Static("RegisterDownloadCallbacks", &CoreUtil::RegisterDownloadCallbacks)
+        .Static("MoveFile",
+                [](const std::string& from, const std::string& to) {
+                    // The failure reaches the script as an error, as the file system's would.
+                    if (!CoreUtil::MoveFile(from, to)) throw std::runtime_error(CoreUtil::moveError());
+                })
+        .Static("LoadLocalDepFile", &CoreUtil::LoadLocalDepFile)
+        .Static("GetResourceVersion", &CoreUtil::GetResourceVersion)
+        .Static("GetLocalResourceVersion", &CoreUtil::GetLocalResourceVersion)
+        .Static("LoadNewDepFile", &CoreUtil::LoadNewDepFile)
+        .Static("GetUpdateFileList", &CoreUtil::GetUpdateFileList)
+        .Static("CompleteHotUpdate", &CoreUtil::CompleteHotUpdate)
+        .Static("RepairHotUpdate", &CoreUtil::RepairHotUpdate)
+        .Static("StartDownloadPack", &CoreUtil::StartDownloadPack)
+        .Static("StartUncompress", &CoreUtil::StartUncompress)
+        .Static("GetPackageDir", &CoreUtil::GetPackageDir)
+        .Static("GetBundleCacheDir", &CoreUtil::GetBundleCacheDir)
+        .Static("SetCollectorLevelid", &CoreUtil::SetCollectorLevelid)
+        // HTTP and web pages
+        .Static("SendRequest", &CoreUtil::SendRequest)
+        // Without a callback the request is still sent; its answer is dropped.
+        .Static("SendRequest", [](const std::string& url, const std::optional<std::string>& data) {
+            CoreUtil::SendRequest(url, data, LuaFunctionRef());
+        })
+        // A missing address is an empty one.
+        .Static("OpenUrl", [](const std::optional<std::string>& url) { return CoreUtil::OpenUrl(url.value_or(std::string())); })
+        .Static("OpenUrl", [] { return CoreUtil::OpenUrl(std::string()); })
+        // releasing script callbacks
+        .Static("ClearLuaDelegate", [](std::shared_ptr<LuaDelegate> d) { CoreUtil::ClearLuaDelegate(d.get()); })
+        .Static("ClearLuaCallback", [](std::shared_ptr<EventCallback0> c) { CoreUtil::ClearLuaCallback(c.get()); })
+        .Static("ClearLuaCallback", [](std::shared_ptr<EventCallback1> c) { CoreUtil::ClearLuaCallback(c.get()); })
+        .Static("ClearLuaCallback", [](std::shared_ptr<GTweenCallback1> c) { CoreUtil::ClearLuaCallback(c.get()); })
+        .Static("ClearLuaCallback", [](std::shared_ptr<TimerCallback> c) { CoreUtil::ClearLuaCallback(c.get()); });
+}
+
+// The game's settings, read-only: scripts take their server addresses from them. The bundle
+// key stays out of their reach (script text can be printed, sent or hot-updated).
+void BindSettings(engine::lua::State& s) {
+    Class<GameSettings>(s, "Zirvel.GameSettings").Static("GetString", [](const std::string& key) -> std::optional<std::string> {
+        if (key == "ASSETBUNDLE_KEY") {
+            GameDebug::LogWarning("GameSettings.GetString: ASSETBUNDLE_KEY is not readable by scripts");
+            return std::string();
+        }
+        return GameSettings::Current().GetString(key);
+    });
+}
+
+}  // namespace
+
+void BindCoreUtil(engine::lua::State& state) {
+    BindEngineClasses(state);
+    BindCallbacks(state);
+    BindFacade(state);
+    BindSettings(state);
+}
+
+}  // namespace zirvel

@@ -1,0 +1,207 @@
+#include "core/lua/LuaManager.h"
+
+#include "core/base/GameDebug.h"
+#include "core/bridge/BridgeBindings.h"
+#include "core/facade/CoreUtilBindings.h"
+#include "core/lua/LuaConst.h"
+#include "core/ui/ExUIPackageBindings.h"
+#include "core/ui/UIPartsBindings.h"
+#include "engine/base/Debug.h"
+#include "engine/lua/Class.h"
+#include "engine/lua/LuaCoroutines.h"
+#include "engine/lua/NativeLibs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/gui/GTweenBindings.h"
+#include "render/RenderTypes.h"
+#include "resources/AssetBundleData.h"
+#include "resources/ResourceManager.h"
+#include "resources/ReusableBindings.h"
+#include "story/ServiceBindings.h"
+#include "town/TownBindings.h"
+
+namespace zirvel {
+
+using engine::lua::LuaError;
+using engine::lua::State;
+using engine::lua::Value;
+
+namespace {
+
+// Script arguments of the log's format calls: numbers, texts and booleans as themselves,
+// anything else by its script text.
+int LogFormatWith(lua_State* L, void (*write)(std::string_view, std::span<const engine::FormatArg>)) {
+    size_t len = 0;
+    const char* fmt = luaL_checklstring(L, 1, &len);
+    std::vector<engine::FormatArg> args;
+    int n = lua_gettop(L);
+    for (int i = 2; i <= n; ++i) {
+        switch (lua_type(L, i)) {
+        case LUA_TNIL: args.emplace_back(nullptr); break;
+        case LUA_TBOOLEAN: args.emplace_back(lua_toboolean(L, i) != 0); break;
+        case LUA_TNUMBER: args.emplace_back(static_cast<double>(lua_tonumber(L, i))); break;
+        default: {
+            lua_getglobal(L, "tostring");
+            lua_pushvalue(L, i);
+            lua_call(L, 1, 1);
+            size_t sl = 0;
+            const char* s = lua_tolstring(L, -1, &sl);
+            args.emplace_back(std::string(s ? s : "", sl));
+            lua_pop(L, 1);
+        }
+        }
+    }
+    write(std::string_view(fmt, len), args);
+    return 0;
+}
+
+}  // namespace
+
+void LuaManager::Awake() { Init(); }
+
+void LuaManager::OnDestroy() {
+    if (ResourceManager::FullScriptCollect()) ResourceManager::FullScriptCollect() = nullptr;
+    m_lua.reset();
+    m_loader.reset();
+}
+
+void LuaManager::Init() {
+    LuaConst::Initialize();
+    m_loader = LuaFileUtils::Instance();
+    m_lua = std::make_unique<State>();
+    // The state reads through whichever loader is current, so a restart's new loader is used.
+    m_lua->SetReader([](const std::string& fileName, std::string& searched) -> std::optional<std::string> {
+        std::shared_ptr<LuaFileUtils> loader = LuaFileUtils::Current();
+        if (!loader) return std::nullopt;
+        return loader->ReadFile(fileName, &searched);
+    });
+    OpenLibs();
+    lua_settop(m_lua->L(), 0);
+    // File mode: the runtime's package path gives the search patterns.
+    if (!m_loader->beZip) {
+        std::string path = m_lua->DoString("return package.path", kDoStringChunk).front().AsString();
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t end = path.find(';', start);
+            if (end == std::string::npos) end = path.size();
+            if (end > start) m_loader->AddSearchPath(path.substr(start, end - start), false);
+            start = end + 1;
+        }
+    }
+    RegisterBindings(*m_lua);
+    engine::lua::LuaCoroutines::Register(*m_lua, this);
+    ResourceManager::FullScriptCollect() = [this] { LuaGC(); };
+}
+
+void LuaManager::OpenLibs() {
+    m_lua->OpenLibrary("pb", engine::lua::NativeLibs::OpenPb);
+    m_lua->OpenLibrary("struct", engine::lua::NativeLibs::OpenStruct);
+    m_lua->OpenLibrary("lpeg", luaopen_lpeg);
+    OpenCJson();
+    if (LuaConst::openLuaSocket) OpenLuaSocket();
+}
+
+void LuaManager::OpenCJson() {
+    lua_State* L = m_lua->L();
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    luaopen_cjson(L);
+    lua_setfield(L, -2, "cjson");
+    luaopen_cjson_safe(L);
+    lua_setfield(L, -2, "cjson.safe");
+    lua_settop(L, 0);
+}
+
+void LuaManager::OpenLuaSocket() {
+    LuaConst::openLuaSocket = true;
+    m_lua->AddPreload("socket.core", luaopen_socket_core);
+    m_lua->AddPreload("mime.core", luaopen_mime_core);
+}
+
+void LuaManager::RegisterBindings(State& s) {
+    engine::lua::Class<GameDebug>(s, "Zirvel.GameDebug")
+        .Static("Init", [](const std::string& path, const std::string& base) { GameDebug::Init(path, base); })
+        .Static("OpenDebugReporter", [](bool init) { GameDebug::OpenDebugReporter(init); })
+        .Static("Shutdown", [] { GameDebug::Shutdown(); })
+        .Static("Log", [](const std::string& m) { GameDebug::Log(m); })
+        .Static("LogWarning", [](const std::string& m) { GameDebug::LogWarning(m); })
+        .Static("LogError", [](const std::string& m) { GameDebug::LogError(m); })
+        .Raw("LogFormat", [](lua_State* L) { return LogFormatWith(L, &GameDebug::LogFormat); })
+        .Raw("LogWarningFormat", [](lua_State* L) { return LogFormatWith(L, &GameDebug::LogWarningFormat); })
+        .Raw("LogErrorFormat", [](lua_State* L) { return LogFormatWith(L, &GameDebug::LogErrorFormat); })
+        .Static("Assert", [](bool c) { GameDebug::Assert(c); })
+        .Static("Assert", [](bool c, const std::string& m) { GameDebug::Assert(c, m); })
+        .Static("ForwardToDebug", [] { return GameDebug::ForwardToDebug(); });
+    engine::lua::Class<AssetBundleShortData>(s, "Rulmex.BundleSystem.AssetBundleShortData")
+        .Ctor<>()
+        .Field("fullName", &AssetBundleShortData::fullName)
+        .Field("hash", &AssetBundleShortData::hash)
+        .Field("debugName", &AssetBundleShortData::debugName)
+        .Field("size", &AssetBundleShortData::size);
+    BindCoreUtil(s);
+    BindReusable(s);
+    BindRender(s);
+    engine::gui::BindGTween(s);
+    BindBridge(s);
+    BindExUIPackage(s);
+    BindServices(s);
+    BindTown(s);
+    BindUIParts(s);
+}
+
+void LuaManager::InitStart() {
+    InitLuaBundle();
+    m_lua->Start("runebind");
+    StartLooper();
+}
+
+void LuaManager::InitLuaBundle() {
+    if (!m_loader || !m_loader->beZip) return;
+    m_loader->AddBundle("main");
+    m_loader->AddBundle("runebind");
+}
+
+void LuaManager::StartLooper() {
+    if (!m_loop) m_loop = gameObject()->AddComponent<engine::lua::LuaLooper>();
+    m_loop->Bind(m_lua.get());
+}
+
+void LuaManager::StartMain() {
+    m_lua->DoFile("main.lua");
+    CallFunction("Main", {});
+}
+
+std::optional<std::vector<Value>> LuaManager::CallFunction(const std::string& funcName, const std::vector<Value>& args) {
+    if (!m_lua) return std::nullopt;
+    return m_lua->CallFunction(funcName, args);
+}
+
+void LuaManager::DoString(const std::string& str) {
+    if (m_lua) m_lua->DoString(str, kDoStringChunk);
+}
+
+void LuaManager::DoFile(const std::string& filename) {
+    if (m_lua) m_lua->DoFile(filename);
+}
+
+void LuaManager::LuaGC() {
+    if (m_lua) m_lua->Collect();
+}
+
+void LuaManager::Close() {
+    if (m_loop) engine::Object::Destroy(m_loop.get());
+    m_loop.reset();
+    if (m_lua) m_lua->Close();
+    m_lua.reset();
+    m_loader.reset();
+}
+
+void LuaManager::Restart() {
+    if (m_loader) m_loader->Dispose();
+    if (m_lua) m_lua->Close();
+    m_lua.reset();
+    m_loader.reset();
+    Init();
+    InitStart();
+    StartMain();
+}
+
+}  // namespace zirvel
