@@ -106,10 +106,18 @@ void AssetBundleLoader::set_prority(int32_t value) {
 }
 
 void AssetBundleLoader::RefreshPrority() {
-    // Raising never lowers, so a cycle of dependencies ends once all share the priority.
-    for (size_t i = 0; i < depLoaders.size(); ++i) {
-        AssetBundleLoader* dep = depLoaders[i].get();
-        if (dep && dep->_prority < _prority) dep->set_prority(_prority);
+    // Raising never lowers, so the walk ends on cycles too; a stack of its own keeps long
+    // chains off the call stack. Nothing here runs callbacks, so plain pointers are safe.
+    std::vector<AssetBundleLoader*> pending{this};
+    while (!pending.empty()) {
+        AssetBundleLoader* loader = pending.back();
+        pending.pop_back();
+        for (const auto& dep : loader->depLoaders) {
+            if (dep && dep->_prority < loader->_prority) {
+                dep->_prority = loader->_prority;
+                pending.push_back(dep.get());
+            }
+        }
     }
 }
 
@@ -125,62 +133,116 @@ void AssetBundleLoader::Clear() {
 
 // Mobile loader.
 
-void MobileAssetBundleLoader::Start(bool sync) {
+bool MobileAssetBundleLoader::BeginStart(bool sync) {
     AssetBundleLoader::Start(sync);
     if (_hasError) {
         state = LoadState::State_Error;
         Error();
-        return;
+        return false;
     }
     switch (state) {
         case LoadState::State_None:
             state = LoadState::State_Loading;
-            LoadDepends(sync);
-            break;
+            MakeDepLoaders();
+            _currentLoadingDepCount = 0;
+            m_startingDeps = true;
+            return true;
         case LoadState::State_Loading:
-            break;
+            return false;
         case LoadState::State_Error:
             Error();
-            break;
+            return false;
         case LoadState::State_Complete:
             Complete();
-            break;
+            return false;
     }
+    return false;
 }
 
-void MobileAssetBundleLoader::LoadDepends(bool sync) {
-    auto self = shared_from_this();
+void MobileAssetBundleLoader::MakeDepLoaders() {
     AssetBundleManager* manager = bundleManager.get();
-    if (!m_depLoadersMade && manager) {
-        m_depLoadersMade = true;
-        if (bundleData) {
-            depLoaders.reserve(bundleData->dependencies.size());
-            for (std::string_view name : bundleData->dependencies) {
-                depLoaders.push_back(manager->CreateLoader(std::string(name), std::string_view()));
+    if (m_depLoadersMade || !manager) return;
+    m_depLoadersMade = true;
+    if (bundleData) {
+        depLoaders.reserve(bundleData->dependencies.size());
+        for (std::string_view name : bundleData->dependencies) {
+            LoaderPtr dep = manager->CreateLoader(std::string(name), std::string_view());
+            if (dep.get() == this) {
+                // A bundle never depends on itself: it would wait for itself, and its record
+                // would hold itself.
+                const std::string_view path[] = {bundleName, bundleName};
+                manager->ReportDependencyCycle(path);
+                continue;
             }
+            depLoaders.push_back(std::move(dep));
         }
-        RefreshPrority();
     }
-    _currentLoadingDepCount = 0;
-    m_startingDeps = true;
-    std::weak_ptr<AssetBundleLoader> weak = self;
-    // By index: a dependency's handlers may restart the bundle system, which clears the list.
-    for (size_t i = 0; i < depLoaders.size(); ++i) {
-        std::shared_ptr<AssetBundleLoader> dep = depLoaders[i];
-        if (!dep) continue;
-        if (!dep->isComplete()) {
-            if (!sync) {
-                ++_currentLoadingDepCount;
-                dep->onComplete.push_back([weak](AssetBundleInfo* record) {
-                    if (auto loader = weak.lock()) static_cast<MobileAssetBundleLoader&>(*loader).OnDepComplete(record);
-                });
+    RefreshPrority();
+}
+
+void MobileAssetBundleLoader::Start(bool sync) {
+    using MobilePtr = std::shared_ptr<MobileAssetBundleLoader>;
+    AssetBundleManager* manager = bundleManager.get();
+    if (!manager) return;
+    const uint32_t generation = manager->generation();
+    // One frame per loader on the path: the loader and its next dependency to start.
+    struct Frame {
+        MobilePtr loader;
+        size_t next = 0;
+    };
+    std::vector<Frame> path;
+    auto enter = [&path](MobilePtr loader) {
+        loader->m_onWalk = true;
+        loader->m_walkDepth = path.size();
+        path.push_back(Frame{std::move(loader)});
+    };
+    if (!BeginStart(sync)) return;
+    enter(std::static_pointer_cast<MobileAssetBundleLoader>(shared_from_this()));
+
+    while (!path.empty()) {
+        // Handlers run during the walk may restart the bundle system, which drops every loader.
+        if (manager->generation() != generation) {
+            for (Frame& f : path) f.loader->m_onWalk = false;
+            return;
+        }
+        Frame& top = path.back();
+        MobileAssetBundleLoader& loader = *top.loader;
+        if (top.next < loader.depLoaders.size()) {
+            LoaderPtr dep = loader.depLoaders[top.next++];
+            if (!dep) continue;
+            auto* mobile = dynamic_cast<MobileAssetBundleLoader*>(dep.get());
+            if (mobile && mobile->m_onWalk) {
+                // The dependency waits for this loader further up the path.
+                std::vector<std::string_view> cycle;
+                for (size_t i = mobile->m_walkDepth; i < path.size(); ++i) cycle.push_back(path[i].loader->bundleName);
+                cycle.push_back(mobile->bundleName);
+                manager->ReportDependencyCycle(cycle);
+            } else if (!dep->isComplete()) {
+                if (!sync) {
+                    ++loader._currentLoadingDepCount;
+                    std::weak_ptr<AssetBundleLoader> weak = top.loader;
+                    dep->onComplete.push_back([weak](AssetBundleInfo* record) {
+                        if (auto l = weak.lock()) static_cast<MobileAssetBundleLoader&>(*l).OnDepComplete(record);
+                    });
+                }
+                dep->AddDepChildrenNameSet(loader.bundleName);
+                if (mobile) {
+                    if (mobile->BeginStart(sync)) enter(std::static_pointer_cast<MobileAssetBundleLoader>(dep));
+                } else {
+                    dep->Start(sync);
+                }
+                continue;
             }
-            dep->Start(sync);
+            dep->AddDepChildrenNameSet(loader.bundleName);
+            continue;
         }
-        dep->AddDepChildrenNameSet(bundleName);
+        // Every dependency is started: open now (sync) or queue once they are complete.
+        MobilePtr done = std::move(top.loader);
+        path.pop_back();
+        done->m_onWalk = false;
+        done->m_startingDeps = false;
+        done->CheckDepComplete(sync);
     }
-    m_startingDeps = false;
-    CheckDepComplete(sync);
 }
 
 void MobileAssetBundleLoader::OnDepComplete(AssetBundleInfo* /*record*/) {

@@ -123,6 +123,11 @@ private:
 // The loader of every bundle the index holds: loads the dependencies, queues itself, and opens
 // the bundle file from the first place that has it: the cache folder, the package folder, then
 // the packaged folder.
+//
+// A start walks the dependencies depth first with a stack of its own, so that however long a
+// chain the index describes, the call stack stays flat. A dependency that is already on the
+// path of the walk (a cycle, which a bad index can hold) is not waited for: the bundles of a
+// cycle load one after another, each opened once, and the manager logs the cycle.
 class MobileAssetBundleLoader : public AssetBundleLoader {
 public:
     void Start(bool sync) override;
@@ -144,7 +149,11 @@ public:
     static std::function<int(std::string_view bundleName)> openDelayFrames;
 
 protected:
-    void LoadDepends(bool sync);
+    // The first part of a start, for this loader alone: true when its dependencies are to be
+    // started now (it went from State_None to State_Loading), false when the start is over.
+    bool BeginStart(bool sync);
+    // Makes depLoaders the first time (a bundle listed as its own dependency is left out).
+    void MakeDepLoaders();
     void OnDepComplete(AssetBundleInfo* record);
     void CheckDepComplete(bool sync);
     // Waits the test delay, opens `file` asynchronously and completes.
@@ -163,6 +172,10 @@ private:
     // While the dependencies are being started: a dependency that finishes at once must not
     // queue this loader before the count of the others is known.
     bool m_startingDeps = false;
+    // On the path of the start under way, at this depth: a dependency met there again closes
+    // a cycle, and is not waited for.
+    bool m_onWalk = false;
+    size_t m_walkDepth = 0;
 };
 
 // Variants of the mobile loader that form the packaged file when the open runs. The manager

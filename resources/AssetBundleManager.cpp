@@ -484,6 +484,32 @@ void AssetBundleManager::LoadError(AssetBundleLoader* loader) {
     LoadComplete(loader);
 }
 
+void AssetBundleManager::ReportDependencyCycle(std::span<const std::string_view> path) {
+    constexpr size_t kMaxReports = 16;
+    if (path.size() < 2 || m_reportedCycles.size() > kMaxReports) return;
+    std::string link(path[path.size() - 2]);
+    link += '\n';
+    link += path.back();
+    if (!m_reportedCycles.insert(std::move(link)).second) return;
+    if (m_reportedCycles.size() > kMaxReports) {
+        GameDebug::LogWarning("bundle dependency cycles: more are not logged");
+        return;
+    }
+    // A long cycle is shown by its ends.
+    constexpr size_t kShown = 4;
+    std::string text = "bundle dependency cycle, its bundles load without waiting for each other: ";
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path.size() > 2 * kShown + 1 && i == kShown) {
+            text += engine::Format("... ({0} more) -> ", static_cast<int64_t>(path.size() - 2 * kShown));
+            i = path.size() - kShown - 1;
+            continue;
+        }
+        text += path[i];
+        if (i + 1 < path.size()) text += " -> ";
+    }
+    GameDebug::LogWarning(text);
+}
+
 // Records.
 
 AssetBundleInfo* AssetBundleManager::CreateBundleInfo(AssetBundleLoader* loader, AssetBundleInfo* record,

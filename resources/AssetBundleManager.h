@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/OrderedSet.h"
@@ -166,6 +168,12 @@ public:
     void LoadBundle(AssetBundleLoader* loader, bool sync);
     void LoadComplete(AssetBundleLoader* loader);
     void LoadError(AssetBundleLoader* loader);
+    // A loader met a cycle in the index: `path` runs from a bundle through its dependencies back
+    // to it ("a", "b", "a"). Each cycle is logged once (by the link that closes it), and after a
+    // few of them one more line says that no more are logged.
+    void ReportDependencyCycle(std::span<const std::string_view> path);
+    // Counts restarts (RemoveAll), so that work in progress notices one made by a handler it called.
+    uint32_t generation() const { return m_generation; }
     // Takes ownership of `record` (a new one when null) and stores it under its bundleName.
     AssetBundleInfo* CreateBundleInfo(AssetBundleLoader* loader, AssetBundleInfo* record, engine::AssetBundle* bundle,
                                       double loadTime);
@@ -218,8 +226,9 @@ private:
     // Indexes replaced while loaders still point into them; dropped at RemoveAll.
     std::vector<std::unique_ptr<AssetBundleDataReader>> m_retiredReaders;
     std::function<void()> _initCallback;
-    // Counts restarts, so that work in progress notices one made by a handler it called.
     uint32_t m_generation = 0;
+    // The closing links of the cycles logged, "from\nto".
+    std::unordered_set<std::string> m_reportedCycles;
 };
 
 }  // namespace zirvel
