@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "core/base/GameDebug.h"
 #include "engine/base/Files.h"
@@ -83,12 +85,13 @@ bool ResourceManager::LoadLocalDepFile() {
     }
     if (!first) {
         // A missing or damaged cached index would fail every later start: put the shipped one there.
+        // Replaced in one step: a crash meanwhile leaves the damaged copy or the whole new one,
+        // never a torn index.
         const std::string dir = BundleCacheDir(AssetType::ABS);
         const std::string cached = dir + depName;
-        if (engine::FileUtil::FileExists(cached)) engine::FileUtil::DeleteFile(cached);
         engine::FileUtil::EnsureDirectory(dir);
-        if (!engine::FileUtil::WriteBytes(cached, *shipped))
-            GameDebug::LogError("LoadLocalDepFile: cannot write " + cached);
+        if (!engine::FileUtil::WriteBytesAtomic(cached, *shipped))
+            GameDebug::LogError("LoadLocalDepFile: cannot write " + cached + ": " + engine::FileUtil::LastError());
     }
     AssetBundleManager::local_version = VersionOf(*base);
     _localDataReader = first ? std::move(first) : std::move(base);
@@ -126,11 +129,17 @@ bool ResourceManager::CompleteHotUpdate(std::string_view name) {
     const std::string dir = BundleCacheDir(AssetType::ABS);
     engine::FileUtil::EnsureDirectory(dir);
     const std::string target = dir + std::string(AssetBundleManager::pathResolver().DependFileName());
-    if (!engine::FileUtil::Copy(*source, target)) {
-        GameDebug::LogError("CompleteHotUpdate: cannot copy " + *source + " to " + target);
-        return false;
+    // A script may have downloaded the index straight to its final place: then that file is
+    // the update, and is kept.
+    std::error_code ec;
+    if (!std::filesystem::equivalent(*source, target, ec)) {
+        // The copy replaces the old index in one step, so the downloaded one can go after it.
+        if (!engine::FileUtil::Copy(*source, target)) {
+            GameDebug::LogError("CompleteHotUpdate: cannot copy " + *source + " to " + target);
+            return false;
+        }
+        engine::FileUtil::DeleteFile(*source);
     }
-    engine::FileUtil::DeleteFile(*source);
     AssetBundleManager::version = VersionOf(*_newDataReader);
     _localDataReader.reset();
     _newDataReader.reset();
