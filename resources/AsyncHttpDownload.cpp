@@ -15,6 +15,7 @@
 #include "engine/io/Digest.h"
 #include "engine/lua/Value.h"
 #include "engine/net/BlockingHttpClient.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/HttpStatus.h"
 #include "engine/scene/GameObject.h"
 #include "resources/UpdateFolders.h"
@@ -128,11 +129,12 @@ void AsyncHttpDownload::Start() {
 
     auto job = std::make_shared<Job>();
     job->data = m_asyncData;
-    job->url = m_downUrl + "/" + m_downFileName;
+    // The name is a file name, not URL text: blanks and the like are escaped for the request.
+    job->url = m_downUrl + "/" + engine::net::HttpClient::EscapePath(m_downFileName);
     job->size = m_downFileSize;
     m_job = job;
 
-    std::optional<std::string> dir = UpdateFolders::Resolve(UpdateFolders::CacheDir(), m_downDir, true);
+    std::optional<std::string> dir = UpdateFolders::ResolveScriptPath(UpdateFolders::CacheDir(), m_downDir, true);
     std::optional<std::string> result = dir ? UpdateFolders::Resolve(*dir, m_downFileName) : std::nullopt;
     if (!result) {
         engine::Debug::LogError(engine::Format("AsyncHttpDownload Error: refused download target dir={0}, file={1}",

@@ -30,8 +30,10 @@ struct AsyncData {
 // script callback once per frame:
 //   {"state":"S","fpercent":F,"nstate":N,"allLength":A,"nowLength":W,"errorCode":E,"errorMessage":""}
 // with zero or more "onProgress" and then exactly one "finish" or "error"; then its object is
-// destroyed. m_downDir is a folder inside the cache folder and m_downFileName a name inside
-// it (UpdateFolders); anything else fails as a network error would.
+// destroyed. m_downDir is a folder of the persistent folder: an absolute path inside it (such
+// as the cache or the package folder the facade gives), or a path relative to the cache folder;
+// m_downFileName is a name inside that folder (UpdateFolders). Anything else fails as a network
+// error would.
 class AsyncHttpDownload : public engine::Behaviour {
 public:
     static constexpr int32_t UPDATE_STATE_START_DOWNLOAD = 10000;

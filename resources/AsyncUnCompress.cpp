@@ -98,20 +98,13 @@ void AsyncUnCompress::Start() {
     engine::Debug::LogWarning("AsyncUnCompress.StartUnCompress");
     m_fileName = engine::FileUtil::GetFileName(m_filePath);
 
-    std::optional<std::string> out = UpdateFolders::Resolve(UpdateFolders::PackageDir(), m_outDirPath, true);
-    if (!out) {
-        engine::Debug::LogError("AsyncUnCompress, refused output folder " + m_outDirPath);
-        FailAtStart(UPDATE_ERROR_CODE_LIST[5], "refused output folder");
-        return;
-    }
-    std::string outDir = *out;
-    if (outDir.back() != '/') outDir.push_back('/');
+    std::optional<std::string> out = UpdateFolders::ResolveScriptPath(UpdateFolders::PackageDir(), m_outDirPath, true);
+    if (out && out->back() != '/') out->push_back('/');
     std::optional<std::string> archive =
-        m_fileName.empty() ? std::nullopt : UpdateFolders::Resolve(UpdateFolders::CacheDir(), m_filePath);
+        m_fileName.empty() ? std::nullopt : UpdateFolders::ResolveScriptPath(UpdateFolders::CacheDir(), m_filePath);
     if (!archive) engine::Debug::LogError("AsyncUnCompress, refused archive path " + m_filePath);
 
-    std::string sign = outDir + m_fileName + ".uncompress";
-    if (archive && engine::FileUtil::FileExists(sign)) {
+    if (out && archive && engine::FileUtil::FileExists(*out + m_fileName + ".uncompress")) {
         m_isFinish = true;
         return;
     }
@@ -120,6 +113,13 @@ void AsyncUnCompress::Start() {
         FailAtStart(UPDATE_ERROR_CODE_LIST[4], "zipFilePath is not exist");
         return;
     }
+    if (!out) {
+        engine::Debug::LogError("AsyncUnCompress, refused output folder " + m_outDirPath);
+        FailAtStart(UPDATE_ERROR_CODE_LIST[5], "refused output folder");
+        return;
+    }
+    const std::string& outDir = *out;
+    const std::string sign = outDir + m_fileName + ".uncompress";
     m_isFinish = false;
     auto job = std::make_shared<Job>();
     job->archivePath = *archive;

@@ -26,8 +26,9 @@ struct AsyncUnCompressData {
 // reporting to the script callback once per frame:
 //   {"state":"S","totalFileNum":T,"uncompressFileCount":C,"errorCode":E,"errorMessage":""}
 // with zero or more "onProgress" and then exactly one "finish" or "error".
-// m_filePath is a file inside the cache folder, m_outDirPath ("" or "name/") a folder inside
-// the package folder (UpdateFolders). Each entry is written under a temporary name beside its
+// m_filePath is a file and m_outDirPath a folder of the persistent folder: absolute paths inside
+// it (such as the package folder the facade gives), or paths relative to the cache folder and
+// the package folder respectively (UpdateFolders). Each entry is written under a temporary name beside its
 // target and renamed into place, so a loader never reads a torn file; the sign file comes last.
 class AsyncUnCompress : public engine::Behaviour {
 public:

@@ -28,6 +28,38 @@ bool UpdateFolders::IsSafeRelativeName(std::string_view name) {
     return true;
 }
 
+namespace {
+
+// Whether `inner` is `outer` or lies within it (both absolute and canonical as far as they exist).
+bool Within(const fs::path& outer, const fs::path& inner) {
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // weakly_canonical keeps a trailing empty part for "dir/"
+        if (i == inner.end() || *o != *i) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> UpdateFolders::ResolvePersistent(std::string_view absolutePath) {
+    if (absolutePath.empty() || absolutePath.front() != '/' || absolutePath.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(fs::path(engine::Application::persistentDataPath()), ec);
+    if (ec || root.empty()) return std::nullopt;
+    fs::path resolved = fs::weakly_canonical(fs::path(absolutePath), ec);
+    if (ec || !Within(root, resolved)) return std::nullopt;
+    return resolved.string();
+}
+
+std::optional<std::string> UpdateFolders::ResolveScriptPath(std::string_view folder, std::string_view path,
+                                                            bool allowEmpty) {
+    if (!path.empty() && path.front() == '/') return ResolvePersistent(path);
+    return Resolve(folder, path, allowEmpty);
+}
+
 std::optional<std::string> UpdateFolders::Resolve(std::string_view folder, std::string_view name, bool allowEmpty) {
     if (folder.empty()) return std::nullopt;
     std::string base(folder);
@@ -43,14 +75,7 @@ std::optional<std::string> UpdateFolders::Resolve(std::string_view folder, std::
     fs::path root = fs::weakly_canonical(fs::path(base), ec);
     if (ec) return std::nullopt;
     fs::path full = fs::weakly_canonical(fs::path(path), ec);
-    if (ec) return std::nullopt;
-    auto r = root.begin();
-    auto f = full.begin();
-    for (; r != root.end(); ++r, ++f) {
-        // weakly_canonical keeps a trailing empty part for "dir/"
-        if (r->empty()) continue;
-        if (f == full.end() || *r != *f) return std::nullopt;
-    }
+    if (ec || !Within(root, full)) return std::nullopt;
     return path;
 }
 

@@ -25,6 +25,16 @@ public:
     // links are followed; nothing otherwise. `folder` ends with "/". An empty name gives the
     // folder itself when allowEmpty.
     static std::optional<std::string> Resolve(std::string_view folder, std::string_view name, bool allowEmpty = false);
+
+    // An absolute path that, once links are followed and "." and ".." folded, is the persistent
+    // folder or lies inside it (the cache and package folders are inside): that resolved path;
+    // nothing for any other path.
+    static std::optional<std::string> ResolvePersistent(std::string_view absolutePath);
+
+    // A place a script names for a download or an extraction: an absolute path as
+    // ResolvePersistent takes it, anything else as Resolve takes it below `folder`.
+    static std::optional<std::string> ResolveScriptPath(std::string_view folder, std::string_view path,
+                                                        bool allowEmpty = false);
 };
 
 }  // namespace zirvel

@@ -8,6 +8,7 @@
 #include "resources/AssetBundleManager.h"
 #include "resources/CollectingData.h"
 #include "resources/DownloadManager.h"
+#include "resources/UpdateFolders.h"
 
 namespace zirvel {
 
@@ -26,17 +27,6 @@ bool Fail(std::string why) {
     return false;
 }
 
-// Whether `inner` lies within `outer` (both absolute, canonical as far as they exist).
-bool Within(const fs::path& outer, const fs::path& inner) {
-    auto o = outer.begin();
-    auto i = inner.begin();
-    for (; o != outer.end(); ++o, ++i) {
-        if (o->empty()) continue;  // the trailing empty part of "dir/"
-        if (i == inner.end() || *o != *i) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::string> CoreUtil::ResolveFilePath(std::string_view path) {
@@ -44,12 +34,10 @@ std::optional<std::string> CoreUtil::ResolveFilePath(std::string_view path) {
     std::string full(path);
     if (full.front() != '/') full = ResourceManager::BundleCacheDir(ResourceManager::AssetType::Default) + full;
     // Links are followed and ".." folded before the containment test, so neither leads out.
+    std::optional<std::string> resolved = UpdateFolders::ResolvePersistent(full);
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(fs::path(engine::Application::persistentDataPath()), ec);
-    if (ec || root.empty()) return std::nullopt;
-    fs::path resolved = fs::weakly_canonical(fs::path(full), ec);
-    if (ec || !Within(root, resolved) || resolved == root) return std::nullopt;
-    return resolved.string();
+    if (!resolved || fs::equivalent(*resolved, engine::Application::persistentDataPath(), ec)) return std::nullopt;
+    return resolved;
 }
 
 const std::string& CoreUtil::moveError() { return MoveError(); }

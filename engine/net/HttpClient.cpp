@@ -40,6 +40,33 @@ bool HttpClient::IsLoopbackHost(std::string_view host) {
     return false;
 }
 
+bool HttpClient::CheckRedirect(std::string_view from, std::string_view to, std::string& error) {
+    auto scheme = [](std::string_view url) { return Lower(url.substr(0, url.find(':'))); };
+    if (scheme(from) == "https" && scheme(to) != "https") {
+        error = "Redirect from HTTPS to " + std::string(to.substr(0, to.find('?'))) + " refused";
+        return false;
+    }
+    return CheckUrl(to, error);
+}
+
+std::string HttpClient::EscapePath(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            out.push_back(static_cast<char>(c));
+        } else if (c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
 bool HttpClient::CheckUrl(std::string_view url, std::string& error) {
     detail::EnsureCurl();
     CURLU* u = curl_url();
