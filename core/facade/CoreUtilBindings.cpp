@@ -60,7 +60,18 @@ void BindEngineClasses(engine::lua::State& s) {
                   &engine::ui::EventSystem::set_pixelDragThreshold)
         .Method("IsPointerOverGameObject", [](const engine::ui::EventSystem& e) { return e.IsPointerOverGameObject(); })
         .Method("IsPointerOverGameObject", [](const engine::ui::EventSystem& e, int id) { return e.IsPointerOverGameObject(id); });
-    Class<AsyncHttpDownload>(s, "Zirvel.AsyncHttpDownload").Base<engine::Behaviour>();
+    // The fields a script may read and change before the download starts (the next frame).
+    Class<AsyncHttpDownload>(s, "Zirvel.AsyncHttpDownload")
+        .Base<engine::Behaviour>()
+        .Field("m_downUrl", &AsyncHttpDownload::m_downUrl)
+        .Field("m_downFileName", &AsyncHttpDownload::m_downFileName)
+        .Field("m_downFileSize", &AsyncHttpDownload::m_downFileSize)
+        .Field("m_md5", &AsyncHttpDownload::m_md5)
+        .Field("m_downDir", &AsyncHttpDownload::m_downDir)
+        .Field("m_luaCallback", &AsyncHttpDownload::m_luaCallback)
+        .Field("isDownLoadUpdate", &AsyncHttpDownload::isDownLoadUpdate)
+        .Property("m_computedMd5", [](const AsyncHttpDownload& d) { return d.m_computedMd5; })
+        .Method("PendingDownload", &AsyncHttpDownload::PendingDownload);
 }
 
 // A callback kind as a script class: made empty, functions added in order, called with its
