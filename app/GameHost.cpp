@@ -57,7 +57,8 @@ std::string GameHost::Usage() {
     return Host::Usage() +
            "  --set KEY=VALUE   override a setting of the packaged settings.json (repeatable):\n"
            "                    bootLevel, useSimpleMode, useBundlesInEditor, ASSETBUNDLE_KEY,\n"
-           "                    crashReporterAppId, telemetryCollector, demoServer (the demo's\n"
+           "                    crashReporterAppId, telemetryCollector, httpTimeoutSeconds,\n"
+           "                    httpMaxResponseBytes, allowInsecureHttp, demoServer (the demo's\n"
            "                    loopback HTTP server, e.g. http://127.0.0.1:8080)\n";
 }
 

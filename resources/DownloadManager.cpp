@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameSettings.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Files.h"
 #include "engine/base/Format.h"
@@ -63,7 +64,10 @@ engine::Routine DownloadManager::Transfer(std::shared_ptr<HttpDownLoad> download
         co_return;
     }
     engine::FileUtil::EnsureDirectory(engine::FileUtil::GetDirectoryName(download->tempPath));
-    auto request = engine::net::HttpRequest::GetToFile(download->url, download->tempPath)->Send();
+    auto request = engine::net::HttpRequest::GetToFile(download->url, download->tempPath);
+    // A server that stops sending ends the download (a whole-request limit would cut slow ones).
+    request->set_stallTimeout(HttpLimits::TimeoutMs());
+    request->Send();
     co_await std::static_pointer_cast<engine::AsyncOperation>(request);
 
     download->isDone = true;

@@ -105,6 +105,11 @@ LoopbackServer::LoopbackServer() : m_shared(std::make_shared<Shared>()), m_serve
     Listen();
 }
 
+LoopbackServer::LoopbackServer(std::string_view address)
+    : m_shared(std::make_shared<Shared>()), m_server(std::make_unique<httplib::Server>()), m_address(address) {
+    Listen();
+}
+
 LoopbackServer::LoopbackServer(const std::string& certFile, const std::string& keyFile)
     : m_shared(std::make_shared<Shared>()),
       m_server(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())),
@@ -205,7 +210,7 @@ void LoopbackServer::Listen() {
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
 
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_port = m_server->bind_to_any_port(m_address);
     if (m_port <= 0) throw std::runtime_error("the loopback server cannot bind a port");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     for (int i = 0; i < 5000 && !m_server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -218,7 +223,7 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {
-    return (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port) + std::string(path);
+    return (m_tls ? "https://" : "http://") + m_address + ":" + std::to_string(m_port) + std::string(path);
 }
 
 void LoopbackServer::Route(std::string path, LoopbackRoute route) {

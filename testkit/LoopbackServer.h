@@ -56,12 +56,15 @@ public:
     LoopbackServer();
     // HTTPS with this certificate and key (PEM files).
     LoopbackServer(const std::string& certFile, const std::string& keyFile);
+    // Plain HTTP on another address of this machine (IPv4), for what the loopback address
+    // does not show.
+    explicit LoopbackServer(std::string_view address);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return m_port; }
-    // "http://127.0.0.1:<port>" + path ("https://" for a TLS server).
+    // "http://<address>:<port>" + path ("https://" for a TLS server); 127.0.0.1 unless given.
     std::string Url(std::string_view path = "") const;
 
     void Route(std::string path, LoopbackRoute route);
@@ -84,6 +87,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     bool m_tls = false;
+    std::string m_address = "127.0.0.1";
 };
 
 }  // namespace testkit

@@ -1,6 +1,8 @@
 #include "core/base/GameSettings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <memory>
 
 #include "core/base/GameDebug.h"
@@ -154,5 +156,18 @@ double GameSettings::GetDouble(std::string_view key, double fallback) const {
     WarnType(key, "a number");
     return fallback;
 }
+
+int HttpLimits::TimeoutMs() {
+    const int64_t seconds = GameSettings::Current().GetInt(kTimeoutKey, kDefaultTimeoutSeconds);
+    if (seconds <= 0) return 0;
+    return static_cast<int>(std::min<int64_t>(seconds, std::numeric_limits<int>::max() / 1000) * 1000);
+}
+
+uint64_t HttpLimits::MaxBodyBytes() {
+    const int64_t bytes = GameSettings::Current().GetInt(kMaxBodyKey, kDefaultMaxBodyBytes);
+    return bytes > 0 ? static_cast<uint64_t>(bytes) : 0;
+}
+
+bool HttpLimits::AllowInsecureHttp() { return GameSettings::Current().GetBool(kAllowInsecureKey, false); }
 
 }  // namespace zirvel

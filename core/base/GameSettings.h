@@ -52,4 +52,22 @@ private:
     std::map<std::string, std::string, std::less<>> m_overrides;
 };
 
+// The settings that bound the scripts' HTTP requests and downloads, with their defaults.
+struct HttpLimits {
+    // Seconds: a whole script request, or a download that receives nothing for that long.
+    static constexpr const char* kTimeoutKey = "httpTimeoutSeconds";
+    static constexpr int64_t kDefaultTimeoutSeconds = 30;
+    // Bytes of a script request's answer kept in memory.
+    static constexpr const char* kMaxBodyKey = "httpMaxResponseBytes";
+    static constexpr int64_t kDefaultMaxBodyBytes = 64 * 1024 * 1024;
+    // Plain HTTP to any host (otherwise only to the loopback address).
+    static constexpr const char* kAllowInsecureKey = "allowInsecureHttp";
+
+    // The time-out in milliseconds, 0 when the game turned it off (0 or less).
+    static int TimeoutMs();
+    // The cap, 0 when the game turned it off.
+    static uint64_t MaxBodyBytes();
+    static bool AllowInsecureHttp();
+};
+
 }  // namespace zirvel

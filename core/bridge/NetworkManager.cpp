@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/GameSettings.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Time.h"
 #include "engine/lua/Value.h"
@@ -67,6 +68,7 @@ engine::Routine NetworkManager::RequestRoutine(std::string url, std::string body
         request = engine::net::HttpRequest::Post(url, std::move(body),
                                                  {{"Content-Type", "application/x-www-form-urlencoded"}});
     }
+    ApplyScriptHttpLimits(*request);
     request->Send();
     co_await request;
 
@@ -83,6 +85,11 @@ engine::Routine NetworkManager::RequestRoutine(std::string url, std::string body
     } else {
         CallFunction(callback, static_cast<int32_t>(request->responseCode()), request->text());
     }
+}
+
+void NetworkManager::ApplyScriptHttpLimits(engine::net::HttpRequest& request) {
+    request.set_timeout(HttpLimits::TimeoutMs());
+    request.set_maxBodyBytes(HttpLimits::MaxBodyBytes());
 }
 
 void NetworkManager::CallFunction(const engine::lua::LuaFunctionRef& callback, int32_t code,

@@ -10,6 +10,10 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Routine.h"
 
+namespace engine::net {
+class HttpRequest;
+}
+
 namespace zirvel {
 
 // The scripts' HTTP requests, on the game root's scene object. At most one request starts per
@@ -41,6 +45,11 @@ public:
     // the status and the body.
     void SendRequest(const std::string& url, const std::optional<std::string>& data,
                      engine::lua::LuaFunctionRef callback);
+
+    // The game's bounds of a request (HttpLimits: a whole-request time-out and the largest
+    // answer kept in memory). A request past either ends as a network error: callback(-1, the
+    // reason).
+    static void ApplyScriptHttpLimits(engine::net::HttpRequest& request);
 
     // callback(code, response) in one protected call; a script error comes back as LuaError.
     static void CallFunction(const engine::lua::LuaFunctionRef& callback, int32_t code, const std::string& response);

@@ -4,6 +4,7 @@
 #include "core/base/GameClock.h"
 #include "core/base/GameDebug.h"
 #include "core/base/GameRoot.h"
+#include "core/base/GameSettings.h"
 #include "core/bridge/NetworkManager.h"
 #include "core/console/Console.h"
 #include "core/lua/LuaManager.h"
@@ -13,6 +14,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/base/Time.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -119,6 +121,9 @@ void GameZirvel::Awake() {
     _stopwatchFrequency = static_cast<int64_t>(std::chrono::steady_clock::period::den /
                                                std::chrono::steady_clock::period::num);
     _clock = std::chrono::steady_clock::now();
+
+    // Before anything of the game goes on the network.
+    engine::net::HttpClient::set_allowInsecureHttp(HttpLimits::AllowInsecureHttp());
 
     if (_bootImmediately) {
         _bootImmediately = false;

@@ -19,6 +19,7 @@ struct Transfer {
     BlockingHttpResponse response;
     bool stopped = false;
     bool aborted = false;
+    bool redirectRefused = false;
     Clock::time_point lastActivity;
 
     bool AbortRequested() const { return request->abort != nullptr && request->abort->load(); }
@@ -35,7 +36,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (code / 100 == 1) return n;
     char* location = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
-    if (location != nullptr && code / 100 == 3) return n;
+    if (location != nullptr && code / 100 == 3) {
+        std::string why;
+        if (detail::CheckRedirect(t.easy, why)) return n;
+        t.redirectRefused = true;
+        t.response.error = why;
+        return 0;
+    }
     t.response.status = code;
     t.response.headersReceived = true;
     t.lastActivity = Clock::now();
@@ -140,6 +147,8 @@ BlockingHttpResponse BlockingHttpClient::Get(const BlockingHttpRequest& request,
     if (t.aborted) {
         t.response.outcome = Outcome::Aborted;
         t.response.error = "The request was aborted";
+    } else if (t.redirectRefused) {
+        t.response.outcome = Outcome::Refused;
     } else if (t.stopped) {
         t.response.outcome = Outcome::Stopped;
     } else if (timedOut) {

@@ -27,7 +27,7 @@ struct BlockingHttpRequest {
 struct BlockingHttpResponse {
     enum class Outcome {
         Completed,     // the whole body was handed on
-        Refused,       // the request could not be made (malformed URL, transport rule)
+        Refused,       // the request could not be made (malformed URL, transport rule), or a redirect broke the rule
         NetworkError,  // no answer, or the body broke off (headersReceived tells which)
         Aborted,       // the abort flag was set
         Stopped,       // a handler answered false

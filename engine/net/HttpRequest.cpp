@@ -51,13 +51,19 @@ struct HttpRequestCallbacks {
                 ssize_t w = ::write(r.m_fd, data + done, n - done);
                 if (w < 0) {
                     if (errno == EINTR) continue;
-                    r.m_fileFailed = true;
+                    r.m_stoppedHere = true;
                     r.m_error = r.m_filePath + ": " + std::strerror(errno);
                     return 0;  // stops the transfer
                 }
                 done += static_cast<size_t>(w);
             }
         } else {
+            if (r.m_maxBodyBytes > 0 && r.m_body.size() + n > r.m_maxBodyBytes) {
+                r.m_stoppedHere = true;
+                r.m_error = "The answer is larger than " + std::to_string(r.m_maxBodyBytes) + " bytes";
+                std::string().swap(r.m_body);
+                return 0;
+            }
             r.m_body.append(data, n);
         }
         r.m_downloaded += n;
@@ -70,6 +76,16 @@ struct HttpRequestCallbacks {
         // Each answer (redirects, "100 Continue") starts with its status line: keep the last.
         if (line.starts_with("HTTP/")) {
             r.m_responseHeaders.clear();
+            return n;
+        }
+        if (line.empty()) {
+            // The end of one answer's headers: a redirect about to be followed must not leave HTTPS.
+            std::string why;
+            if (!detail::CheckRedirect(r.m_easy, why)) {
+                r.m_stoppedHere = true;
+                r.m_error = why;
+                return 0;
+            }
             return n;
         }
         size_t colon = line.find(':');
@@ -278,6 +294,11 @@ std::shared_ptr<HttpRequest> HttpRequest::Send() {
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
     if (m_timeoutMs > 0) curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs));
+    if (m_stallTimeoutMs > 0) {
+        curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_stallTimeoutMs));
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>((m_stallTimeoutMs + 999) / 1000)));
+    }
     if (m_method == "POST") {
         curl_easy_setopt(m_easy, CURLOPT_POST, 1L);
         curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_requestBody.data());
@@ -312,8 +333,7 @@ void HttpRequest::Finish(int curlCode) {
     m_responseCode = code;
     if (curlCode != CURLE_OK) {
         m_result = Result::ConnectionError;
-        // A failed file write already said why.
-        if (!m_fileFailed) m_error = detail::TransferError(static_cast<CURLcode>(curlCode), m_errorBuffer);
+        if (!m_stoppedHere) m_error = detail::TransferError(static_cast<CURLcode>(curlCode), m_errorBuffer);
     } else if (code >= 400) {
         m_result = Result::ProtocolError;
         m_error = "HTTP/1.1 " + std::to_string(code);

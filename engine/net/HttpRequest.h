@@ -50,6 +50,13 @@ public:
     void SetRequestHeader(std::string name, std::string value);
     // Whole-request time-out in milliseconds; 0 (the default) waits as long as it takes.
     void set_timeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // A connection that takes longer than this to open, or a transfer that receives nothing for
+    // this long, fails; 0 (the default) waits as long as it takes. For long downloads, where a
+    // whole-request time-out would cut a slow but live transfer.
+    void set_stallTimeout(int milliseconds) { m_stallTimeoutMs = milliseconds; }
+    // An answer whose body grows past this many bytes fails with a connection error that says
+    // so; 0 (the default) keeps any size. Only for bodies kept in memory.
+    void set_maxBodyBytes(uint64_t bytes) { m_maxBodyBytes = bytes; }
 
     // Starts the transfer; a second call does nothing. A request the transport rule refuses,
     // or whose file cannot be opened, is done at once with a connection error.
@@ -92,8 +99,12 @@ private:
     std::vector<HttpHeader> m_requestHeaders;
     std::string m_filePath;
     int m_fd = -1;
-    bool m_fileFailed = false;
+    // The transfer was stopped by this side (a failed file write, a body over the limit, a
+    // refused redirect); m_error already says why.
+    bool m_stoppedHere = false;
     int m_timeoutMs = 0;
+    int m_stallTimeoutMs = 0;
+    uint64_t m_maxBodyBytes = 0;
 
     bool m_sent = false;
     Result m_result = Result::InProgress;

@@ -23,6 +23,18 @@ void ApplyCommonOptions(CURL* easy) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
+bool CheckRedirect(CURL* easy, std::string& error) {
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    if (code / 100 != 3) return true;
+    char* next = nullptr;
+    char* current = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+    if (next == nullptr || current == nullptr) return true;
+    return HttpClient::CheckRedirect(current, next, error);
+}
+
 std::string TransferError(CURLcode code, const char* errorBuffer) {
     if (errorBuffer != nullptr && errorBuffer[0] != '\0') return errorBuffer;
     return curl_easy_strerror(code);

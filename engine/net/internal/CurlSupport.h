@@ -12,9 +12,14 @@ namespace engine::net::detail {
 void EnsureCurl();
 
 // Options every transfer of ours uses: certificates and host names verified, only HTTP and
-// HTTPS, redirects followed only to schemes the transport rule allows, no signals (the
-// download worker runs transfers off the main thread).
+// HTTPS, redirects followed only to schemes the transport rule allows (plain HTTP only while
+// allowInsecureHttp is on, and never after HTTPS: see CheckRedirect), no signals (the download
+// worker runs transfers off the main thread).
 void ApplyCommonOptions(CURL* easy);
+
+// At the end of an answer's headers: false (with the reason) when the answer redirects from an
+// HTTPS address to a plain HTTP one, which is never followed.
+bool CheckRedirect(CURL* easy, std::string& error);
 
 // The text of a failed transfer: curl's detailed message when it left one, else its code's.
 std::string TransferError(CURLcode code, const char* errorBuffer);
