@@ -1,5 +1,7 @@
 #include "pack/AssetImporter.h"
 
+#include "engine/assets/Texture.h"
+
 #include <nlohmann/json.hpp>
 #include <sndfile.h>
 
@@ -143,6 +145,13 @@ bool ImportTexture(const std::vector<uint8_t>& bytes, ImportedAsset& out, std::s
     const auto len = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &channels)) {
         problem = std::string("unreadable image (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    // The header alone can claim a size that decoding would have to allocate.
+    constexpr int kMax = engine::Texture2D::kMaxImageSide;
+    if (w <= 0 || h <= 0 || w > kMax || h > kMax) {
+        problem = "image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+                  std::to_string(kMax) + " on a side";
         return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), len, &w, &h, &channels, 4);

@@ -20,9 +20,25 @@ std::string Display(const std::string& root, const std::string& rel) {
     return (fs::path(root) / fs::path(rel)).generic_string();
 }
 
-// Regular files under `dir`, as paths relative to it with "/" separators, sorted.
-bool ListFiles(const fs::path& dir, std::vector<std::string>& out, std::string& error) {
+// Whether `inner` is `outer` or lies within it (both canonical).
+bool Within(const fs::path& outer, const fs::path& inner) {
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (i == inner.end() || *o != *i) return false;
+    }
+    return true;
+}
+
+// Regular files under `dir`, as paths relative to it with "/" separators, sorted. Links are
+// followed while they stay inside `tree`; one that leads out of it is an error naming it.
+bool ListFiles(const fs::path& dir, const fs::path& tree, std::vector<std::string>& out, std::string& error) {
     std::error_code ec;
+    const fs::path root = fs::canonical(tree, ec);
+    if (ec) {
+        error = dir.generic_string() + ": cannot list (" + ec.message() + ")";
+        return false;
+    }
     fs::recursive_directory_iterator it(dir, fs::directory_options::follow_directory_symlink, ec);
     if (ec) {
         error = dir.generic_string() + ": cannot list (" + ec.message() + ")";
@@ -35,9 +51,16 @@ bool ListFiles(const fs::path& dir, std::vector<std::string>& out, std::string& 
             if (it->is_directory(ec)) it.disable_recursion_pending();
             continue;
         }
+        if (it->is_symlink(ec)) {
+            const fs::path target = fs::canonical(it->path(), ec);
+            if (ec || !Within(root, target)) {
+                error = it->path().generic_string() + ": a link that leads outside the content tree";
+                return false;
+            }
+        }
         if (it->is_regular_file(ec)) {
-            out.push_back(fs::relative(it->path(), dir, ec).generic_string());
-            if (ec) break;
+            // The key is the path as it stands in the tree, not where a link points.
+            out.push_back(it->path().lexically_relative(dir).generic_string());
         }
     }
     if (ec) {
@@ -231,7 +254,7 @@ bool ScanContentTree(const std::string& tree, const std::string& runtimeDir, Con
     const fs::path assetsDir = fs::path(tree) / "Assets";
     if (fs::is_directory(assetsDir, ec)) {
         std::vector<std::string> files;
-        if (!ListFiles(assetsDir, files, error)) return false;
+        if (!ListFiles(assetsDir, tree, files, error)) return false;
         for (const auto& rel : files) {
             SourceAsset a;
             a.sourcePath = "Assets/" + rel;
@@ -248,7 +271,7 @@ bool ScanContentTree(const std::string& tree, const std::string& runtimeDir, Con
         }
         out.hasRuntime = true;
         std::vector<std::string> files;
-        if (!ListFiles(runtimeDir, files, error)) return false;
+        if (!ListFiles(runtimeDir, runtimeDir, files, error)) return false;
         for (const auto& rel : files) {
             if (!EndsWith(rel, ".lua")) continue;
             SourceAsset a;
@@ -262,7 +285,7 @@ bool ScanContentTree(const std::string& tree, const std::string& runtimeDir, Con
     const fs::path resourcesDir = fs::path(tree) / "Resources";
     if (fs::is_directory(resourcesDir, ec)) {
         std::vector<std::string> files;
-        if (!ListFiles(resourcesDir, files, error)) return false;
+        if (!ListFiles(resourcesDir, tree, files, error)) return false;
         for (const auto& rel : files) {
             SourceAsset a;
             a.sourcePath = "Resources/" + rel;

@@ -72,7 +72,8 @@ Object* LoadTexture(AssetLoadRequest& r) {
     int64_t w = 0, h = 0;
     auto format = r.info.Meta("format");
     if (MetaInt(r, "width", w) && MetaInt(r, "height", h) && format == std::string_view("RGBA32")) {
-        if (w <= 0 || h <= 0 || w > 65536 || h > 65536 || static_cast<uint64_t>(w * h * 4) != r.payload.size()) {
+        if (w <= 0 || h <= 0 || w > Texture2D::kMaxImageSide || h > Texture2D::kMaxImageSide ||
+            static_cast<uint64_t>(w * h * 4) != r.payload.size()) {
             AssetLoaders::Problem(r, "the pixel data does not match its size " + std::to_string(w) + "x" + std::to_string(h));
             return nullptr;
         }
@@ -84,7 +85,8 @@ Object* LoadTexture(AssetLoadRequest& r) {
     auto* tex = new Texture2D(1, 1);
     if (!tex->LoadImage(r.payload)) {
         delete tex;
-        AssetLoaders::Problem(r, "the payload is not an image");
+        AssetLoaders::Problem(r, "the payload is not an image of at most " + std::to_string(Texture2D::kMaxImageSide) +
+                                     " pixels on a side");
         return nullptr;
     }
     return tex;

@@ -111,6 +111,8 @@ bool Texture2D::LoadRawTopDown(std::span<const uint8_t> rgba) {
 bool Texture2D::LoadImage(std::span<const uint8_t> encoded) {
     if (encoded.empty() || encoded.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
     int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels)) return false;
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return false;
     stbi_uc* pixels =
         stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
     if (!pixels) return false;

@@ -57,8 +57,13 @@ public:
     void Apply() { ++m_applyCount; }
     int applyCount() const { return m_applyCount; }
 
+    // The largest image side the engine and the pack tool accept, in pixels: a few header bytes
+    // can claim any size, and the decoder would allocate it.
+    static constexpr int kMaxImageSide = 8192;
+
     // Replaces size and pixels with a decoded PNG, JPEG or TGA image (format becomes RGBA32).
-    // False, with the texture unchanged, when the bytes are not such an image.
+    // False, with the texture unchanged, when the bytes are not such an image or its header
+    // claims a side above kMaxImageSide (checked before anything is decoded).
     bool LoadImage(std::span<const uint8_t> encoded);
     // Pixels in RGBA byte order, rows from the top (the content tool's layout); false when the
     // byte count does not match.

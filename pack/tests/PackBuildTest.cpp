@@ -140,6 +140,13 @@ TEST(PackBuild, TwoBuildsAreByteForByteEqual) {
     }
 }
 
+// The 18 bytes of an uncompressed 32-bit TGA header claiming the size, and no pixels.
+std::vector<uint8_t> TgaHeader(int width, int height) {
+    return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            static_cast<uint8_t>(width & 255), static_cast<uint8_t>(width >> 8),
+            static_cast<uint8_t>(height & 255), static_cast<uint8_t>(height >> 8), 32, 8};
+}
+
 TEST(PackBuild, BadInputFailsWithOneLineAndLeavesTheOutputUntouched) {
     struct Case {
         const char* name;
@@ -165,6 +172,10 @@ TEST(PackBuild, BadInputFailsWithOneLineAndLeavesTheOutputUntouched) {
         {"bad settings", [](auto& c) { c.Text("settings.json", "[1]"); }, "/settings.json: expected a JSON object"},
         {"unreadable image", [](auto& c) { c.Text("Assets/GameRes/tex/bad.png", "not an image"); },
          "/Assets/GameRes/tex/bad.png: unreadable image"},
+        {"image header claiming 23170 x 23170", [](auto& c) { c.Bytes("Assets/GameRes/tex/huge.tga", TgaHeader(23170, 23170)); },
+         "/Assets/GameRes/tex/huge.tga: image of 23170 x 23170 pixels; at most 8192 on a side"},
+        {"image one pixel too wide", [](auto& c) { c.Bytes("Assets/GameRes/tex/wide.tga", TgaHeader(8193, 1)); },
+         "/Assets/GameRes/tex/wide.tga: image of 8193 x 1 pixels; at most 8192 on a side"},
         {"unreadable audio", [](auto& c) { c.Text("Assets/GameRes/sound/bad.wav", "RIFF...."); },
          "/Assets/GameRes/sound/bad.wav: unreadable audio"},
         {"unknown file type", [](auto& c) { c.Text("Assets/GameRes/notes.docx", "x"); },
@@ -187,6 +198,45 @@ TEST(PackBuild, BadInputFailsWithOneLineAndLeavesTheOutputUntouched) {
         EXPECT_NE(e.find(c.message), std::string::npos) << c.name << ": " << e;
         EXPECT_EQ(Snapshot(b.packagedDir()), before) << c.name;
         EXPECT_EQ(ScratchLeftBeside(b.packagedDir()), 0u) << c.name;
+    }
+}
+
+TEST(PackBuild, LinksArePackedUnderTheirOwnPathsButNeverOutOfTheTree) {
+    ContentBuilder b;
+    b.Text("Assets/GameRes/notes/real.txt", "inside");
+    ASSERT_TRUE(b.WriteTree()) << b.error();
+    const fs::path src = b.sourceDir();
+    fs::create_symlink(src / "Assets/GameRes/notes/real.txt", src / "Assets/GameRes/notes/alias.txt");
+    fs::create_directory_symlink(src / "Assets/GameRes/notes", src / "Assets/GameRes/more");
+    const std::string out = b.root() + "/out";
+    std::string error;
+    ASSERT_TRUE(zirvel::pack::BuildContent(src.string(), out, {}, error)) << error;
+    // The link's own path is the key: no "..", nothing from where it points.
+    EXPECT_TRUE(fs::exists(out + "/AssetBundles/" + zirvel::pack::BundleFileName("Assets/GameRes/notes/alias.txt")));
+    EXPECT_TRUE(fs::exists(out + "/AssetBundles/" + zirvel::pack::BundleFileName("Assets/GameRes/more/real.txt")));
+
+    // A file outside the tree, reached by a file link and by a folder link.
+    const fs::path outside = fs::path(b.root()) / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "secret.txt") << "outside";
+    const struct {
+        fs::path link;
+        fs::path target;
+        bool folder;
+    } cases[] = {
+        {src / "Assets/GameRes/notes/leak.txt", outside / "secret.txt", false},
+        {src / "Assets/GameRes/away", outside, true},
+        {src / "Resources/leak.txt", outside / "secret.txt", false},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(c.link.parent_path());
+        if (c.folder) fs::create_directory_symlink(c.target, c.link);
+        else fs::create_symlink(c.target, c.link);
+        const auto before = Snapshot(out);
+        EXPECT_FALSE(zirvel::pack::BuildContent(src.string(), out, {}, error)) << c.link;
+        EXPECT_EQ(error, c.link.generic_string() + ": a link that leads outside the content tree");
+        EXPECT_EQ(Snapshot(out), before);
+        fs::remove(c.link);
     }
 }
 

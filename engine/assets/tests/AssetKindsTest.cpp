@@ -5,6 +5,7 @@
 #include "engine/assets/internal/ObjectTreeReader.h"
 
 #include "engine/assets/AudioClip.h"
+#include "engine/assets/BundleFile.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Material.h"
 #include "engine/assets/Resources.h"
@@ -60,6 +61,48 @@ TEST_F(AssetKindsTest, TexturesDecodeToSizeAndPixels) {
         EXPECT_NEAR(topRight.b, 128, slack);
         EXPECT_EQ(topRight.a, 255);
     }
+}
+
+// Texture payloads a damaged or hostile bundle could hold: an image file whose header claims
+// more than the largest side, or decoded pixels described as larger. None is decoded.
+TEST_F(AssetKindsTest, TexturesAboveTheLargestSideAreRefusedBeforeDecoding) {
+    auto tga = [](int w, int h) {
+        std::vector<uint8_t> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(w & 255),
+                                  static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h & 255),
+                                  static_cast<uint8_t>(h >> 8), 32, 8};
+        // The pixels of a small image; one byte after the header of a large one.
+        const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        b.resize(18 + (pixels > 64 ? 1 : pixels), 0x7f);
+        return b;
+    };
+    struct Case {
+        const char* path;
+        engine::BundleMeta meta;
+        std::vector<uint8_t> payload;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"Assets/GameRes/t/huge.tga", {}, tga(23170, 23170), false},
+        {"Assets/GameRes/t/tall.tga", {}, tga(1, 8193), false},
+        {"Assets/GameRes/t/small.tga", {}, tga(2, 2), true},
+        {"Assets/GameRes/t/raw.tex", {{"width", "8193"}, {"height", "1"}, {"format", "RGBA32"}},
+         std::vector<uint8_t>(8193 * 4, 1), false},
+        {"Assets/GameRes/t/rawok.tex", {{"width", "8192"}, {"height", "1"}, {"format", "RGBA32"}},
+         std::vector<uint8_t>(8192 * 4, 1), true},
+    };
+    std::vector<engine::BundleEntry> entries;
+    for (const Case& c : cases) entries.push_back({c.path, engine::BundleAssetKind::Texture, c.meta, c.payload});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(engine::BundleFileWriter::Write(entries, bytes, error)) << error;
+    AssetBundle* bundle = AssetBundle::LoadFromMemory(bytes);
+    ASSERT_NE(bundle, nullptr);
+    for (const Case& c : cases) {
+        auto* tex = bundle->LoadAsset<engine::Texture2D>(c.path);
+        EXPECT_EQ(tex != nullptr, c.loads) << c.path;
+    }
+    EXPECT_TRUE(harness->log().Contains(engine::LogType::Error, "not an image of at most 8192 pixels on a side"))
+        << LogDump();
 }
 
 TEST_F(AssetKindsTest, TexturePixelsCanBeWritten) {
