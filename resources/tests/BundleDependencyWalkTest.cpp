@@ -39,6 +39,27 @@ protected:
         root = engine::GameObject::Create("root");
         res = std::make_unique<zirvel::ResourceManager>(root, false);
     }
+    // The bundle file name of link i of a chain (no such file exists).
+    static std::string Link(int i) { return engine::Digest::SHA1("link " + std::to_string(i)) + ".ab"; }
+    // Packs the leaf "top", which depends on link 0, which depends on link 1, and so on; with
+    // `closed` the last link depends on link 0 again.
+    void StartWithChain(int links, bool closed) {
+        Leaf("top");
+        Build();
+        RewriteIndex([&](std::vector<zirvel::AssetBundleData>& records, Keep& keep) {
+            for (auto& r : records) r.dependencies = keep.List({keep.Text(Link(0))});
+            for (int i = 0; i < links; ++i) {
+                zirvel::AssetBundleData& r = records.emplace_back();
+                r.debugName = keep.Text("link");
+                r.fullName = keep.Text(Link(i));
+                r.shortName = keep.Text("link/" + std::to_string(i));
+                r.hash = keep.Text("h");
+                if (i + 1 < links || closed) r.dependencies = keep.List({keep.Text(Link((i + 1) % links))});
+            }
+        });
+        root = engine::GameObject::Create("root");
+        res = std::make_unique<zirvel::ResourceManager>(root, false);
+    }
     size_t CycleWarnings() const { return harness->log().Count(engine::LogType::Warning, "bundle dependency cycle"); }
     // Whether the record holds `dep` among its dependencies.
     static bool Holds(AssetBundleInfo* record, AssetBundleInfo* dep) {
@@ -106,22 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Cycles, CycleTest, ::testing::ValuesIn(kCycles),
 
 TEST_F(BundleDependencyWalkTest, AChainOfTwoHundredThousandBundles) {
     constexpr int kLinks = 200000;
-    Leaf("top");
-    Build();
-    auto link = [](int i) { return engine::Digest::SHA1("link " + std::to_string(i)) + ".ab"; };
-    RewriteIndex([&](std::vector<zirvel::AssetBundleData>& records, Keep& keep) {
-        for (auto& r : records) r.dependencies = keep.List({keep.Text(link(0))});
-        for (int i = 0; i < kLinks; ++i) {
-            zirvel::AssetBundleData& r = records.emplace_back();
-            r.debugName = keep.Text("link");
-            r.fullName = keep.Text(link(i));
-            r.shortName = keep.Text("link/" + std::to_string(i));
-            r.hash = keep.Text("h");
-            if (i + 1 < kLinks) r.dependencies = keep.List({keep.Text(link(i + 1))});
-        }
-    });
-    root = engine::GameObject::Create("root");
-    res = std::make_unique<zirvel::ResourceManager>(root, false);
+    StartWithChain(kLinks, false);
 
     // Synchronously: every link is started, opened (there is no file) and recorded.
     auto loader = manager().LoadSync(JsonPath("top"));
@@ -137,34 +143,18 @@ TEST_F(BundleDependencyWalkTest, AChainOfTwoHundredThousandBundles) {
     ASSERT_TRUE(RunUntilIdle(3 * kLinks + 10));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(manager().loadedBundleCount(), static_cast<size_t>(kLinks) + 1);
-    EXPECT_EQ(openOrder().front(), link(kLinks - 1));
+    EXPECT_EQ(openOrder().front(), Link(kLinks - 1));
     EXPECT_EQ(openOrder().back(), BundleName(JsonPath("top")));
     EXPECT_EQ(manager().requestRemain(), AssetBundleManager::MAX_REQUEST);
 }
 
 TEST_F(BundleDependencyWalkTest, RaisingAPriorityReachesTheEndOfALongChain) {
-    Leaf("top");
-    Build();
     constexpr int kLinks = 100000;
-    auto link = [](int i) { return engine::Digest::SHA1("link " + std::to_string(i)) + ".ab"; };
-    RewriteIndex([&](std::vector<zirvel::AssetBundleData>& records, Keep& keep) {
-        for (auto& r : records) r.dependencies = keep.List({keep.Text(link(0))});
-        for (int i = 0; i < kLinks; ++i) {
-            zirvel::AssetBundleData& r = records.emplace_back();
-            r.debugName = keep.Text("link");
-            r.fullName = keep.Text(link(i));
-            r.shortName = keep.Text("link/" + std::to_string(i));
-            r.hash = keep.Text("h");
-            // The last link closes a cycle back to the first.
-            r.dependencies = keep.List({keep.Text(link((i + 1) % kLinks))});
-        }
-    });
-    root = engine::GameObject::Create("root");
-    res = std::make_unique<zirvel::ResourceManager>(root, false);
+    StartWithChain(kLinks, true);
     manager().Load(JsonPath("top"), 1, nullptr);
     harness->Step();  // the loaders are started and their dependency loaders made
     manager().Load(JsonPath("top"), 9, nullptr);
-    EXPECT_EQ(manager().FindLoader(link(kLinks - 1))->prority(), 9);
+    EXPECT_EQ(manager().FindLoader(Link(kLinks - 1))->prority(), 9);
     EXPECT_EQ(CycleWarnings(), 1u) << LogDump();
     // Loading it all to the end is the chain test's business.
     manager().RemoveAll();
