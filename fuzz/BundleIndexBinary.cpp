@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "resources/AssetBundleDataBinaryReader.h"
 #include "resources/AssetBundleManager.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "resources/AssetBundleDataReader.h"
 #include "resources/AssetBundleDataWriter.h"
 #include "resources/AssetBundleManager.h"
