@@ -170,8 +170,10 @@ void MobileAssetBundleLoader::MakeDepLoaders() {
             if (dep.get() == this) {
                 // A bundle never depends on itself: it would wait for itself, and its record
                 // would hold itself.
-                const std::string_view path[] = {bundleName, bundleName};
-                manager->ReportDependencyCycle(path);
+                if (manager->NoteDependencyCycle(bundleName, bundleName)) {
+                    const std::string_view path[] = {bundleName, bundleName};
+                    AssetBundleManager::LogDependencyCycle(path);
+                }
                 continue;
             }
             depLoaders.push_back(std::move(dep));
@@ -213,10 +215,12 @@ void MobileAssetBundleLoader::Start(bool sync) {
             auto* mobile = dynamic_cast<MobileAssetBundleLoader*>(dep.get());
             if (mobile && mobile->m_onWalk) {
                 // The dependency waits for this loader further up the path.
-                std::vector<std::string_view> cycle;
-                for (size_t i = mobile->m_walkDepth; i < path.size(); ++i) cycle.push_back(path[i].loader->bundleName);
-                cycle.push_back(mobile->bundleName);
-                manager->ReportDependencyCycle(cycle);
+                if (manager->NoteDependencyCycle(loader.bundleName, mobile->bundleName)) {
+                    std::vector<std::string_view> cycle;
+                    for (size_t i = mobile->m_walkDepth; i < path.size(); ++i) cycle.push_back(path[i].loader->bundleName);
+                    cycle.push_back(mobile->bundleName);
+                    AssetBundleManager::LogDependencyCycle(cycle);
+                }
             } else if (!dep->isComplete()) {
                 if (!sync) {
                     ++loader._currentLoadingDepCount;

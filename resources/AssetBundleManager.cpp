@@ -484,17 +484,21 @@ void AssetBundleManager::LoadError(AssetBundleLoader* loader) {
     LoadComplete(loader);
 }
 
-void AssetBundleManager::ReportDependencyCycle(std::span<const std::string_view> path) {
+bool AssetBundleManager::NoteDependencyCycle(std::string_view from, std::string_view to) {
     constexpr size_t kMaxReports = 16;
-    if (path.size() < 2 || m_reportedCycles.size() > kMaxReports) return;
-    std::string link(path[path.size() - 2]);
+    if (m_reportedCycles.size() > kMaxReports) return false;
+    std::string link(from);
     link += '\n';
-    link += path.back();
-    if (!m_reportedCycles.insert(std::move(link)).second) return;
+    link += to;
+    if (!m_reportedCycles.insert(std::move(link)).second) return false;
     if (m_reportedCycles.size() > kMaxReports) {
         GameDebug::LogWarning("bundle dependency cycles: more are not logged");
-        return;
+        return false;
     }
+    return true;
+}
+
+void AssetBundleManager::LogDependencyCycle(std::span<const std::string_view> path) {
     // A long cycle is shown by its ends.
     constexpr size_t kShown = 4;
     std::string text = "bundle dependency cycle, its bundles load without waiting for each other: ";

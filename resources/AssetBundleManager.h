@@ -168,10 +168,12 @@ public:
     void LoadBundle(AssetBundleLoader* loader, bool sync);
     void LoadComplete(AssetBundleLoader* loader);
     void LoadError(AssetBundleLoader* loader);
-    // A loader met a cycle in the index: `path` runs from a bundle through its dependencies back
-    // to it ("a", "b", "a"). Each cycle is logged once (by the link that closes it), and after a
-    // few of them one more line says that no more are logged.
-    void ReportDependencyCycle(std::span<const std::string_view> path);
+    // A loader met a cycle in the index, closed by the dependency of `from` on `to`: true when
+    // it is to be logged now (the first time, and only for the first few cycles of the run;
+    // then one line says that no more are logged). The loader then logs it with
+    // LogDependencyCycle and the path from `to` through its dependencies back to it.
+    bool NoteDependencyCycle(std::string_view from, std::string_view to);
+    static void LogDependencyCycle(std::span<const std::string_view> path);
     // Counts restarts (RemoveAll), so that work in progress notices one made by a handler it called.
     uint32_t generation() const { return m_generation; }
     // Takes ownership of `record` (a new one when null) and stores it under its bundleName.
