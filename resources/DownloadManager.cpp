@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/GameSettings.h"
+#include "core/base/GameSettings.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Files.h"
 #include "engine/base/Format.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/GameSettings.h"
+#include "core/base/GameSettings.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Time.h"
 #include "engine/lua/Value.h"
