@@ -50,8 +50,13 @@ std::string UBBParser::Handle(std::string_view name, bool end, std::string_view 
     if (name == "url") {
         if (end) return "</a>";
         if (!attr.empty()) return "<a href='" + std::string(attr) + "'>";
-        const std::string href = GetTagText(false);
-        return "<a href='" + href + "'>";
+        // The address is the enclosed text when it is plain: the next tag closes this one.
+        // Enclosed markup gives no address, so open tags that share one end cost one pass,
+        // not a copy of the rest of the text each.
+        const size_t next = m_text.find('[', m_pos);
+        std::string_view href;
+        if (next != std::string_view::npos && m_text.substr(next, 6) == "[/url]") href = m_text.substr(m_pos, next - m_pos);
+        return "<a href='" + std::string(href) + "'>";
     }
     return "[" + std::string(end ? "/" : "") + std::string(name) + (attr.empty() ? "" : "=" + std::string(attr)) + "]";
 }

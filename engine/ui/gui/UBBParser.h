@@ -8,7 +8,8 @@
 namespace engine::gui {
 
 // Turns bracketed markup into HTML: [b] [i] [u] [color=#rrggbb] [size=N] [img]url[/img]
-// [url=href]text[/url] (or [url]href[/url]). Handlers registered for other tag names produce
+// [url=href]text[/url] (or [url]href[/url], the address taken only when it holds no other tag).
+// Handlers registered for other tag names produce
 // their own text; a tag without a handler stays as written.
 class UBBParser {
 public:

@@ -102,6 +102,9 @@ TEST_F(TextTest, BracketedMarkupWithHandlers) {
         {"[x[y[b]z[/b]", "[x[y<b>z</b>"},
         // A tag never closed encloses nothing.
         {"[url]to[b]x", "<a href=''>to<b>x"},
+        // Only a plain enclosed text is an address.
+        {"[url][url]a[/url]", "<a href=''><a href='a'>a</a>"},
+        {"[url]x[b]y[/b][/url]", "<a href=''>x<b>y</b></a>"},
         {"[img]pic [caps]up", "pic up"},
     };
     for (const Case& c : cases) {
@@ -125,6 +128,10 @@ TEST_F(TextTest, UnclosedTagsInLongTexts) {
     std::string links;
     for (int i = 0; i < 20000; ++i) links += "<a href=''>";
     EXPECT_EQ(UBBParser::inst().Parse(ubb), links);
+    // Many open tags sharing one end at the close of the text.
+    std::string shared;
+    for (int i = 0; i < 20000; ++i) shared += "[url]";
+    EXPECT_EQ(UBBParser::inst().Parse(shared + "x[/url]"), links.substr(0, links.size() - 11) + "<a href='x'>x</a>");
     EXPECT_EQ(UBBParser::inst().Parse(brackets), brackets);
     EXPECT_EQ(Describe(HtmlParser::Parse(html)), std::vector<std::string>{"T[]" + html});
     EXPECT_EQ(Describe(HtmlParser::Parse(amps)), std::vector<std::string>{"T[]" + amps});
