@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FuzzSupport.h"
 #include "core/base/GameSettings.h"
 #include "core/console/ConfigVar.h"
 #include "core/console/Console.h"
-#include "fuzz/FuzzSupport.h"
 
 using fuzzsupport::Check;
 

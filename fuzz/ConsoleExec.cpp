@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/console/ConfigVar.h"
 #include "core/console/Console.h"
-#include "fuzz/FuzzSupport.h"
 
 using fuzzsupport::Check;
 using zirvel::Console;

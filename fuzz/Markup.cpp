@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "FuzzSupport.h"
 #include "engine/ui/gui/HtmlParser.h"
 #include "engine/ui/gui/UBBParser.h"
-#include "fuzz/FuzzSupport.h"
 
 using fuzzsupport::Check;
 using namespace engine::gui;

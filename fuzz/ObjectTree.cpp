@@ -6,13 +6,13 @@
 
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "core/root/GameTypes.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleFile.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "fuzz/FuzzSupport.h"
 
 using fuzzsupport::Check;
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
+#include "FuzzSupport.h"
 #include "engine/lua/LuaError.h"
 #include "engine/lua/NativeLibs.h"
 #include "engine/lua/State.h"
-#include "fuzz/FuzzSupport.h"
 
 using fuzzsupport::Check;
 

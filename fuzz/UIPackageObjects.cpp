@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "engine/ui/gui/GObject.h"
 #include "engine/ui/gui/GRoot.h"
 #include "engine/ui/gui/UIPackage.h"
-#include "fuzz/FuzzSupport.h"
 #include "pack/UIPackageCheck.h"
 
 using fuzzsupport::Check;
