@@ -195,9 +195,8 @@ void DisposeAllObjects() {
 }
 }  // namespace detail
 
-void GObject::DisposeAll() { detail::DisposeAllObjects(); }
-
 namespace {
+// The engine's shutdown disposes what is left (the application's end).
 void DisposeAtShutdown() { detail::DisposeAllObjects(); }
 }  // namespace
 

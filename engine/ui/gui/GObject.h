@@ -103,8 +103,6 @@ public:
 
     // Every object not yet disposed (diagnostics, tests and the engine reset).
     static size_t liveCount();
-    // Disposes every object still alive (the application's end): their children go with them.
-    static void DisposeAll();
 
 protected:
     explicit GObject(ObjectType type, std::unique_ptr<DisplayObject> display);
