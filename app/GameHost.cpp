@@ -85,7 +85,6 @@ GameHost::GameHost(HostOptions options, std::vector<std::pair<std::string, std::
 
 GameHost::~GameHost() {
     if (s_host == this) s_host = nullptr;
-    delete m_console;
 }
 
 GameZirvel* GameHost::CreateRoot() {
@@ -127,8 +126,8 @@ int GameHost::Run() {
 IConsoleUI* GameHost::DefaultConsoleView() {
     // The engine echoes its own log to standard error (unbuffered), so only the console needs a
     // view; with --console the terminal console shows the same lines.
-    if (!m_console) m_console = new ConsoleView();
-    return m_console;
+    if (!m_console) m_console = std::make_unique<ConsoleView>();
+    return m_console.get();
 }
 
 void GameHost::Boot() {

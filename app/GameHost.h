@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,7 @@ private:
     class ConsoleView;
     class Watch;
     std::vector<std::pair<std::string, std::string>> m_settings;
-    ConsoleView* m_console = nullptr;
+    std::unique_ptr<ConsoleView> m_console;
     std::string m_failure;
 };
 

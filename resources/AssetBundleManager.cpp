@@ -188,26 +188,26 @@ LoadedBundleMap::~LoadedBundleMap() { Clear(); }
 AssetBundleInfo* LoadedBundleMap::Find(std::string_view bundleName) const { return m_index.Find(bundleName); }
 
 void LoadedBundleMap::Add(std::unique_ptr<AssetBundleInfo> record) {
-    AssetBundleInfo* r = record.release();
-    r->mapSlot = static_cast<uint32_t>(m_order.size());
-    m_order.push_back(r);
-    m_index.Insert(r);
+    record->mapSlot = static_cast<uint32_t>(m_order.size());
+    m_index.Insert(record.get());
+    m_order.push_back(std::move(record));
 }
 
 std::unique_ptr<AssetBundleInfo> LoadedBundleMap::Remove(AssetBundleInfo* record) {
     if (!record || !m_index.Erase(record)) return nullptr;
-    m_order[record->mapSlot] = nullptr;
+    std::unique_ptr<AssetBundleInfo> owned = std::move(m_order[record->mapSlot]);
     ++m_holes;
     if (m_holes > 32 && m_holes * 2 > m_order.size()) Compact();
-    return std::unique_ptr<AssetBundleInfo>(record);
+    return owned;
 }
 
 void LoadedBundleMap::Compact() {
     size_t to = 0;
-    for (AssetBundleInfo* r : m_order) {
-        if (!r) continue;
-        r->mapSlot = static_cast<uint32_t>(to);
-        m_order[to++] = r;
+    for (size_t from = 0; from < m_order.size(); ++from) {
+        if (!m_order[from]) continue;
+        m_order[from]->mapSlot = static_cast<uint32_t>(to);
+        if (from != to) m_order[to] = std::move(m_order[from]);
+        ++to;
     }
     m_order.resize(to);
     m_holes = 0;
@@ -216,18 +216,17 @@ void LoadedBundleMap::Compact() {
 void LoadedBundleMap::Clear() {
     // Records still undisposed (a manager that goes without its restart) give their references
     // back while all of them still exist.
-    for (AssetBundleInfo* r : m_order) {
+    for (const std::unique_ptr<AssetBundleInfo>& r : m_order) {
         if (r && !r->disposed()) r->Dispose();
     }
-    for (AssetBundleInfo* r : m_order) delete r;
     m_order.clear();
     m_index.Clear();
     m_holes = 0;
 }
 
 void LoadedBundleMap::AppendTo(std::vector<AssetBundleInfo*>& out) const {
-    for (AssetBundleInfo* r : m_order) {
-        if (r) out.push_back(r);
+    for (const std::unique_ptr<AssetBundleInfo>& r : m_order) {
+        if (r) out.push_back(r.get());
     }
 }
 

@@ -57,7 +57,7 @@ private:
 
     NameTable<AssetBundleInfo, NameOf> m_index;
     // Insertion order; removed records leave a hole until the next compaction.
-    std::vector<AssetBundleInfo*> m_order;
+    std::vector<std::unique_ptr<AssetBundleInfo>> m_order;
     size_t m_holes = 0;
 };
 
