@@ -2,9 +2,11 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
@@ -66,6 +68,16 @@ bool GameHarness::StepUntil(const std::function<bool()>& condition, int maxFrame
         if (condition()) return true;
     }
     return false;
+}
+
+bool GameHarness::WaitUntil(const std::function<bool()>& condition, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        engine::Engine::Step(m_options.frameTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace testkit

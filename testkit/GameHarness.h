@@ -30,6 +30,11 @@ public:
     // Steps until `condition` holds (checked before the first frame and after each one), at
     // most maxFrames frames; returns whether it held.
     bool StepUntil(const std::function<bool()>& condition, int maxFrames);
+    // For work that runs in real time beside the frames (HTTP on loopback, worker threads):
+    // steps frames a millisecond apart until `condition` holds (checked before the first frame
+    // and after each one) or `seconds` of real time have passed; returns whether it held. The
+    // time only stops a test that would hang; it holds no speed.
+    bool WaitUntil(const std::function<bool()>& condition, double seconds = 20.0);
 
     double frameTime() const { return m_options.frameTime; }
     void set_frameTime(double seconds) { m_options.frameTime = seconds; }

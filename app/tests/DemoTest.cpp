@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "app/GameHost.h"
 #include "core/base/GameSettings.h"
@@ -41,12 +40,10 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
     zirvel::GameZirvel* root = zirvel::GameHost::CreateRoot();
     // The demo ends the run itself; the HTTP answer comes in real time, so frames wait for it a
     // little.
-    bool quit = h.StepUntil(
+    bool quit = h.WaitUntil(
         [] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return engine::Application::quitRequested();
-        },
-        5000);
+        });
     zirvel::GameSettings::Current().ClearOverrides();
     std::fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
@@ -32,12 +30,10 @@ protected:
     }
     // Frames until the server has `count` reports and nothing is in flight.
     bool WaitFor(size_t count) {
-        return harness->StepUntil(
+        return harness->WaitUntil(
             [&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return server.requestCount() >= count && collector->inFlight() == 0;
-            },
-            5000);
+            });
     }
     void LoadA() {
         res->Load(bundletest::LinkPath("a"), nullptr);
@@ -113,13 +109,11 @@ TEST_F(CollectingDataTest, TheOtherSendersPostWhatTheyAreGiven) {
     server.Body("/form", "thanks");
     collector->RequestWithJson(server.Url("/json"), R"({"secret":"s3cr3t"})");
     collector->RequestWithCustomHeader(server.Url("/form"), {{"k", "v w"}});
-    ASSERT_TRUE(harness->StepUntil(
+    ASSERT_TRUE(harness->WaitUntil(
         [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return harness->log().Contains("SendWithWebRequestWithJson result=accepted") &&
                    harness->log().Contains("SendWithCustomHeader response:thanks");
-        },
-        5000));
+        }));
     auto json = server.requestsTo("/json");
     ASSERT_EQ(json.size(), 1u);
     EXPECT_EQ(json[0].body, R"({"secret":"s3cr3t"})");

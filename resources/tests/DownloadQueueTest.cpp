@@ -40,7 +40,7 @@ TEST_F(DownloadQueueTest, TemporaryNameAndPlacement) {
     EXPECT_EQ(d.filePath, h.persistentPath() + "/ab/x/y.ab");
     EXPECT_EQ(d.tempPath, h.persistentPath() + "/Temp/ab_x_y.ab");
     EXPECT_EQ(d._manager.get(), manager);
-    ASSERT_TRUE(RunUntil(h, [&] { return Idle(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(succeeded, std::vector<std::string>{"ab/x/y.ab"});
     EXPECT_TRUE(failed.empty());
     EXPECT_EQ(ReadFile(Cache("ab/x/y.ab")), "bundle bytes");
@@ -70,7 +70,7 @@ TEST_F(DownloadQueueTest, StrictlyOneAtATimeInQueueOrder) {
             if (q == d[static_cast<size_t>(i)]) return true;
         return false;
     };
-    ASSERT_TRUE(RunUntil(h, [&] {
+    ASSERT_TRUE(h.WaitUntil([&] {
         ++frame;
         int running = 0;
         for (int i = 0; i < 3; ++i) {
@@ -102,7 +102,7 @@ TEST_F(DownloadQueueTest, FailedDownloadReportsItsKeyAndTheNextStarts) {
     manager->DownloadFile(server.Url("/missing"), "a/missing.ab", "a/missing.ab");
     manager->DownloadFile("http://127.0.0.1:1/refused", "b.ab", "b.ab");
     manager->DownloadFile(server.Url("/ok"), "ok.ab", "ok.ab");
-    ASSERT_TRUE(RunUntil(h, [&] { return Idle(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(failed, (std::vector<std::string>{"a/missing.ab", "b.ab"}));
     EXPECT_EQ(succeeded, std::vector<std::string>{"ok.ab"});
     // Nothing is retried and the temporary file stays where it is.
@@ -115,7 +115,7 @@ TEST_F(DownloadQueueTest, AFileThatCannotBePlacedIsAFailure) {
     server.Body("/f", "payload");
     WriteFile(Cache("blocked.ab/inside.txt"), "a folder holds the target's name");
     manager->DownloadFile(server.Url("/f"), "blocked.ab", "blocked.ab");
-    ASSERT_TRUE(RunUntil(h, [&] { return Idle(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(failed, std::vector<std::string>{"blocked.ab"});
     EXPECT_TRUE(succeeded.empty());
     EXPECT_EQ(ReadFile(Cache("blocked.ab/inside.txt")), "a folder holds the target's name");
@@ -134,7 +134,7 @@ TEST_F(DownloadQueueTest, AFailedMoveKeepsTheOlderFile) {
     manager->DownloadFile(server.Url("/f"), "kept.ab", "kept.ab");
     const std::string temp = manager->_downloadFiles.at(0)->tempPath;
     bool removed = false;
-    ASSERT_TRUE(RunUntil(h, [&] {
+    ASSERT_TRUE(h.WaitUntil([&] {
         if (!removed && engine::FileUtil::FileExists(temp)) removed = engine::FileUtil::DeleteFile(temp);
         return Idle();
     }));
@@ -149,7 +149,7 @@ TEST_F(DownloadQueueTest, EmptyKeyLeavesTheFileInItsTemporaryPlace) {
     server.Body("/f", "payload");
     manager->DownloadFile(server.Url("/f"), "", "idx/new.dep");
     EXPECT_EQ(manager->_downloadFiles.at(0)->filePath, "");
-    ASSERT_TRUE(RunUntil(h, [&] { return Idle(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(succeeded, std::vector<std::string>{""});
     EXPECT_EQ(ReadFile(Cache("Temp/idx_new.dep")), "payload");
 }
@@ -173,7 +173,7 @@ TEST_F(DownloadQueueTest, RefusedTargetsFailWithoutARequest) {
     };
     for (const Case& c : cases) manager->DownloadFile(server.Url("/f"), c.key, c.keyPath);
     manager->DownloadFile(server.Url("/f"), "good.ab", "good.ab");
-    ASSERT_TRUE(RunUntil(h, [&] { return Idle(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(failed.size(), std::size(cases));
     EXPECT_EQ(succeeded, std::vector<std::string>{"good.ab"});
     EXPECT_EQ(server.requestCount(), 1u);
@@ -190,7 +190,7 @@ TEST_F(DownloadQueueTest, SameTargetTwiceAndCallbacksReplacedOrMissing) {
     manager->DownloadFile(server.Url("/v2"), "same.ab", "same.ab");
     std::vector<std::string> replaced;
     manager->RegisterDownloadCallbacks([&](HttpDownLoad& d) { replaced.push_back(d.url); }, nullptr, nullptr);
-    ASSERT_TRUE(RunUntil(h, [&] { return Idle(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return Idle(); }));
     EXPECT_TRUE(succeeded.empty());
     EXPECT_EQ(replaced, (std::vector<std::string>{server.Url("/v1"), server.Url("/v2")}));
     EXPECT_EQ(ReadFile(Cache("same.ab")), "second");
@@ -198,14 +198,14 @@ TEST_F(DownloadQueueTest, SameTargetTwiceAndCallbacksReplacedOrMissing) {
     // Without callbacks a failure is just skipped.
     manager->RegisterDownloadCallbacks(nullptr, nullptr, nullptr);
     manager->DownloadFile(server.Url("/nothing"), "n.ab", "n.ab");
-    ASSERT_TRUE(RunUntil(h, [&] { return Idle(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return Idle(); }));
 }
 
 TEST_F(DownloadQueueTest, FieldsThatAreNotMeasuredStayZero) {
     server.Body("/f", std::string(5000, 'z'));
     manager->DownloadFile(server.Url("/f"), "f.ab", "f.ab");
     std::shared_ptr<HttpDownLoad> d = manager->_downloadFiles.at(0);
-    ASSERT_TRUE(RunUntil(h, [&] { return Idle(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return Idle(); }));
     EXPECT_TRUE(d->isStart);
     EXPECT_TRUE(d->isDone);
     EXPECT_EQ(d->progress, 0.0f);

@@ -200,12 +200,10 @@ TEST_F(HotUpdateStepsTest, DownloadPackageFileMakesADownloaderThatRuns) {
     EXPECT_EQ(d->gameObject()->name(), "downloader");
     EXPECT_EQ(d->m_downFileName, "p1.zip");
     EXPECT_EQ(d->m_downFileSize, 3000);
-    ASSERT_TRUE(harness->StepUntil(
+    ASSERT_TRUE(harness->WaitUntil(
         [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return !d;
-        },
-        5000));
+        }));
     ASSERT_FALSE(lua.texts().empty());
     EXPECT_NE(lua.texts().back().find("\"finish\""), std::string::npos) << lua.texts().back();
     EXPECT_EQ(Text(cache("p1.zip")), bytes);
@@ -229,12 +227,10 @@ TEST_F(HotUpdateStepsTest, UncompressPackageFileExtractsIntoThePackageFolder) {
     engine::GameObject* worker = engine::GameObject::Find("uncompressor");
     ASSERT_NE(worker, nullptr);
     engine::Ref<engine::GameObject> alive(worker);
-    ASSERT_TRUE(harness->StepUntil(
+    ASSERT_TRUE(harness->WaitUntil(
         [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return !alive;
-        },
-        5000));
+        }));
     ASSERT_FALSE(lua.texts().empty());
     EXPECT_NE(lua.texts().back().find("\"finish\""), std::string::npos) << lua.texts().back();
     EXPECT_EQ(Text(ResourceManager::BundlePackageDir(AT::Default) + "x.ab"), "bundle bytes");

@@ -39,7 +39,7 @@ protected:
 
     // Runs until the downloader is gone; its texts.
     std::vector<std::string> RunToEnd(const engine::Ref<AsyncHttpDownload>& d) {
-        EXPECT_TRUE(RunUntil(h, [&] { return !d; })) << h.log().Dump();
+        EXPECT_TRUE(h.WaitUntil([&] { return !d; })) << h.log().Dump();
         return lua.texts();
     }
 
@@ -269,7 +269,7 @@ TEST_F(PackageDownloadTest, PausedDownloadSendsNothingAndGoesOnWhenResumed) {
     auto d = Start("pkg.zip", Md5(content), 400000);
     d->PendingDownload(true);  // before the start: nothing
     EXPECT_FALSE(d->m_asyncData);
-    ASSERT_TRUE(RunUntil(h, [&] { return !lua.texts().empty(); })) << h.log().Dump();
+    ASSERT_TRUE(h.WaitUntil([&] { return !lua.texts().empty(); })) << h.log().Dump();
 
     d->PendingDownload(true);
     EXPECT_FALSE(d->isDownLoadUpdate);
@@ -360,7 +360,7 @@ TEST_F(PackageDownloadTest, DestroyingTheDownloaderStopsItsWorker) {
     slow.pauseMs = 20;  // about five seconds in all
     server.Route("/files/pkg.zip", slow);
     auto d = Start("pkg.zip", Md5(content), 2000000);
-    ASSERT_TRUE(RunUntil(h, [&] { return !lua.texts().empty(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return !lua.texts().empty(); }));
     ASSERT_TRUE(d->workerRunning());
     engine::Object::DestroyImmediate(d->gameObject());
     EXPECT_FALSE(d);
@@ -382,7 +382,7 @@ TEST_F(PackageDownloadTest, EngineShutdownWithAPausedDownloadDoesNotHang) {
     slow.pauseMs = 10;
     server.Route("/files/pkg.zip", slow);
     auto d = Start("pkg.zip", Md5(content), 500000);
-    ASSERT_TRUE(RunUntil(h, [&] { return !lua.texts().empty(); }));
+    ASSERT_TRUE(h.WaitUntil([&] { return !lua.texts().empty(); }));
     d->PendingDownload(true);
     h.Restart();
     EXPECT_FALSE(d);
@@ -393,7 +393,7 @@ TEST_F(PackageDownloadTest, AFailingCallbackIsLoggedAndTheDownloaderStillEnds) {
     WriteFile(Cache("pkg.zip"), content);
     auto d = Start("pkg.zip", Md5(content), 1000);
     d->m_luaCallback = lua.state().DoString("return function(t) error('script broke') end").at(0).AsFunction();
-    EXPECT_TRUE(RunUntil(h, [&] { return !d; }));
+    EXPECT_TRUE(h.WaitUntil([&] { return !d; }));
     EXPECT_TRUE(h.log().Contains(engine::LogType::Exception, "script broke")) << h.log().Dump();
 }
 

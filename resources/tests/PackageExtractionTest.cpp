@@ -33,7 +33,7 @@ protected:
     }
 
     std::vector<std::string> RunToEnd(const engine::Ref<AsyncUnCompress>& u) {
-        EXPECT_TRUE(RunUntil(h, [&] { return !u; })) << h.log().Dump();
+        EXPECT_TRUE(h.WaitUntil([&] { return !u; })) << h.log().Dump();
         return lua.texts();
     }
 

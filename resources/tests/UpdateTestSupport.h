@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/base/Files.h"
@@ -86,24 +83,9 @@ inline double Field(const std::string& text, const std::string& key) {
     return std::stod(text.substr(p + key.size() + 3));
 }
 
-// Steps frames in real time (a millisecond apart) until `done` holds, at most `seconds`.
-inline bool RunUntil(testkit::GameHarness& h, const std::function<bool()>& done, double seconds = 20.0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        h.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // Steps frames in real time for a while.
 inline void RunFor(testkit::GameHarness& h, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        h.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    h.WaitUntil([] { return false; }, seconds);
 }
 
 // A zip archive written with libzip as it is, names and attributes included (hostile archives

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "core/bridge/NetworkManager.h"
 #include "core/lua/LuaManager.h"
@@ -70,14 +68,9 @@ protected:
     void Send(const std::string& url, const std::optional<std::string>& data, LuaFunctionRef cb) {
         net->SendRequest(url, data, std::move(cb));
     }
-    // Frames with a short sleep each (the transfers run in real time), at most ten seconds.
+    // The transfers run in real time: frames until every request is answered.
     bool StepUntilAnswered() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (net->inFlight() != 0 && std::chrono::steady_clock::now() < deadline) {
-            harness.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return net->inFlight() == 0;
+        return harness.WaitUntil([&] { return net->inFlight() == 0; });
     }
 
     struct Answer {

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "core/base/GameSettings.h"
 #include "core/bridge/NetworkManager.h"
@@ -347,12 +346,10 @@ TEST_F(CoreUtilTest, SendRequestAnswersTheScriptWithCodeAndText) {
     lua().DoString("code, text = 0, '' Zirvel.CoreUtil.SendRequest('" + server.Url("/hello") +
                    "', 'a=1', function(c, t) code, text = c, t end)");
     // The answer comes in real time, so frames wait for it a little.
-    ASSERT_TRUE(harness.StepUntil(
+    ASSERT_TRUE(harness.WaitUntil(
         [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return lua().GetGlobal<int>("code") != 0;
-        },
-        5000));
+        }));
     EXPECT_EQ(lua().GetGlobal<int>("code"), 200);
     EXPECT_EQ(lua().GetGlobal<std::string>("text"), "hi there");
     auto requests = server.requestsTo("/hello");

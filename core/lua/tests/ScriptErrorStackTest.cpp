@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "core/bridge/NetworkManager.h"
 #include "core/console/Console.h"
@@ -101,11 +99,7 @@ function answer(text) error("http boom " .. text) end
 )");
     ASSERT_NE(root->netManager.get(), nullptr);
     root->luaManager->CallFunction("Ask", {engine::lua::Value(server.Url("/hi"))});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ExceptionLines("http boom").empty() && std::chrono::steady_clock::now() < deadline) {
-        harness.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    harness.WaitUntil([&] { return !ExceptionLines("http boom").empty(); });
     auto lines = ExceptionLines("http boom hello");
     ASSERT_EQ(lines.size(), 1u) << harness.log().Dump();
     ExpectTraceback(lines[0], "main.lua:6: http boom hello", "in function 'answer'");

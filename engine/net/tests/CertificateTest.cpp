@@ -3,9 +3,7 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "engine/net/BlockingHttpClient.h"
 #include "engine/net/HttpRequest.h"
@@ -44,12 +42,7 @@ TEST(CertificateTest, UntrustedCertificatesAreRefusedByBothClients) {
 
     testkit::GameHarness h;
     auto r = engine::net::HttpRequest::Get(server.Url("/secret"))->Send();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!r->isDone() && std::chrono::steady_clock::now() < deadline) {
-        h.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(r->isDone());
+    ASSERT_TRUE(h.WaitUntil([&] { return r->isDone(); }));
     EXPECT_TRUE(r->isNetworkError());
     EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
     EXPECT_EQ(server.requestCount(), 0u);

@@ -4,11 +4,9 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "engine/base/Files.h"
 #include "engine/net/HttpClient.h"
@@ -24,15 +22,9 @@ using engine::net::HttpRequest;
 
 namespace {
 
-// Steps frames (with a short sleep each, the transfer runs in real time) until the request is
-// done or five seconds passed.
+// The transfer runs in real time: frames until the request is done.
 bool StepUntilDone(testkit::GameHarness& h, const std::shared_ptr<HttpRequest>& r) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!r->isDone() && std::chrono::steady_clock::now() < deadline) {
-        h.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return r->isDone();
+    return h.WaitUntil([&] { return r->isDone(); });
 }
 
 // A port on which nothing listens.
@@ -312,12 +304,7 @@ TEST(HttpClientTest, RoutinesAwaitRequests) {
     testkit::GameHarness h;
     auto* f = engine::GameObject::Create("fetcher")->AddComponent<Fetcher>();
     f->url = server.Url("/r");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!f->done && std::chrono::steady_clock::now() < deadline) {
-        h.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(f->done);
+    ASSERT_TRUE(h.WaitUntil([&] { return f->done; }));
     EXPECT_EQ(f->got, "routine body");
 }
 
