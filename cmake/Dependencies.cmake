@@ -13,6 +13,7 @@ find_package(CURL REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
 add_library(zirvel_pkg_stb INTERFACE)
 target_include_directories(zirvel_pkg_stb SYSTEM INTERFACE /usr/include/stb)

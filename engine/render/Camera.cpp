@@ -139,4 +139,20 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     return cameraToWorldMatrix().MultiplyPoint3x4(view);
 }
 
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(Vector3(screen.x / static_cast<float>(pixelWidth()),
+                                        screen.y / static_cast<float>(pixelHeight()), screen.z));
+}
+
+Ray Camera::ViewportPointToRay(Vector3 viewport) const {
+    Vector3 nearPoint = ViewportToWorldPoint(Vector3(viewport.x, viewport.y, m_near));
+    Vector3 farPoint = ViewportToWorldPoint(Vector3(viewport.x, viewport.y, m_near + 1.0f));
+    return Ray(nearPoint, farPoint - nearPoint);
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return ViewportPointToRay(Vector3(screen.x / static_cast<float>(pixelWidth()),
+                                      screen.y / static_cast<float>(pixelHeight()), 0.0f));
+}
+
 }  // namespace engine

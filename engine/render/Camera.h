@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/Color.h"
 #include "engine/render/CommandBuffer.h"
 #include "engine/base/Matrix4x4.h"
@@ -123,6 +124,10 @@ public:
     Vector3 WorldToScreenPoint(Vector3 position) const;
     // The inverse of WorldToViewportPoint: z is the distance in front of the camera.
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    // From the near plane through the point (z ignored), away from the camera.
+    Ray ViewportPointToRay(Vector3 viewport) const;
+    Ray ScreenPointToRay(Vector3 screen) const;
 
     void OnEnable() override;
     void OnDisable() override;

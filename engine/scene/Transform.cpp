@@ -183,8 +183,37 @@ void Transform::DetachChildren() {
 
 // Pose.
 
+namespace {
+std::vector<Transform*>& WatchQueue() {
+    static std::vector<Transform*> queue;
+    return queue;
+}
+}  // namespace
+
+Transform::~Transform() {
+    m_watchers = 0;
+    RemoveWatch();
+}
+
+void Transform::RemoveWatch() {
+    if (m_watchers > 0 && --m_watchers > 0) return;
+    if (!m_queued) return;
+    m_queued = false;
+    std::erase(WatchQueue(), this);
+}
+
+void Transform::TakeWatchedChanges(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(WatchQueue());
+    for (Transform* t : out) t->m_queued = false;
+}
+
 void Transform::MarkDirty() {
     m_hasChanged = true;
+    if (m_watchers > 0 && !m_queued) {
+        m_queued = true;
+        WatchQueue().push_back(this);
+    }
     if (m_worldDirty) return;  // everything below is dirty already
     m_worldDirty = true;
     m_inverseDirty = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -97,11 +98,19 @@ public:
     bool hasChanged() const { return m_hasChanged; }
     void set_hasChanged(bool v) { m_hasChanged = v; }
 
+    // For modules that mirror world poses (the collision world): a watched transform is queued
+    // once whenever its world pose changes, by itself or through a parent, until the queue is
+    // taken. Watches are counted; the last RemoveWatch (or destruction) takes it off the queue.
+    void AddWatch() { ++m_watchers; }
+    void RemoveWatch();
+    static void TakeWatchedChanges(std::vector<Transform*>& out);
+
 private:
     friend class GameObject;
     friend class SceneManager;
 
     Transform() = default;
+    ~Transform() override;
     bool AllowDestroy() const override;
 
     void MarkDirty();
@@ -122,6 +131,8 @@ private:
     mutable bool m_worldDirty = true;
     mutable bool m_inverseDirty = true;
     bool m_hasChanged = true;
+    bool m_queued = false;
+    uint16_t m_watchers = 0;
 };
 
 }  // namespace engine
