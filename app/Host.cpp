@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "app/HostConsole.h"
+#include "engine/input/Input.h"
+#include "engine/input/ReplayInput.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/base/Debug.h"
@@ -53,7 +55,7 @@ std::string DefaultPersistentDir() {
 
 std::string Host::Usage() {
     return "Usage: zirvel --data DIR [--persistent DIR] [--frames N] [--seconds S] [--realtime]\n"
-           "              [--render-log FILE] [--console] [+COMMAND [WORD...]]...\n"
+           "              [--render-log FILE] [--input FILE] [--console] [+COMMAND [WORD...]]...\n"
            "  --data DIR        the packaged game data (must exist)\n"
            "  --persistent DIR  the writable folder (created if missing; default\n"
            "                    $XDG_DATA_HOME/zirvel or ~/.local/share/zirvel)\n"
@@ -63,6 +65,7 @@ std::string Host::Usage() {
            "                    possible, each frame 1/30 s of game time)\n"
            "  --render-log FILE write what each camera rendered, one JSON line per camera\n"
            "                    per frame\n"
+           "  --input FILE      play a recorded input file (touches and the mouse, by frame)\n"
            "  --console         read console commands from standard input and write the\n"
            "                    console's output to standard output\n"
            "  +COMMAND WORD...  a console command to run at start (the words up to the next\n"
@@ -107,6 +110,9 @@ std::string Host::ParseArguments(const std::vector<std::string>& args, HostOptio
         } else if (a == "--render-log") {
             if (!value(v) || v.empty()) return "--render-log needs a file";
             out.renderLog = v;
+        } else if (a == "--input") {
+            if (!value(v) || v.empty()) return "--input needs a file";
+            out.input = v;
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return "--frames needs a number of frames";
@@ -152,7 +158,17 @@ int Host::Run() {
             return 1;
         }
     }
+    std::shared_ptr<engine::ReplayInput> replay;
+    if (!m_options.input.empty()) {
+        std::string error;
+        replay = engine::ReplayInput::Load(m_options.input, error);
+        if (!replay) {
+            std::fprintf(stderr, "zirvel: %s\n", error.c_str());
+            return 1;
+        }
+    }
     engine::Engine::Initialize({m_options.dataDir, m_options.persistentDir, ""});
+    if (replay) engine::Input::SetSource(replay);
     if (renderLog.is_open()) {
         engine::RenderLog::set_sink([&renderLog](const engine::RenderLogFrame& frame) {
             for (const std::string& line : engine::RenderLog::ToJsonLines(frame)) renderLog << line << '\n';

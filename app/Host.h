@@ -17,6 +17,7 @@ struct HostOptions {
     bool console = false;             // the developer console on standard input and output
     bool help = false;
     std::string renderLog;            // --render-log: one JSON line per camera per frame
+    std::string input;                // --input: a recorded input file to play
 
     // The command line as given, for the console's "+" commands.
     std::vector<std::string> arguments;

@@ -3,8 +3,18 @@
 #include "engine/assets/Texture.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/lua/Class.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/dialogue/DialogueTypes.h"
+#include "engine/ik/IkTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "render/CameraManager.h"
+#include "render/CameraControl.h"
+#include "render/CameraMoves.h"
+#include "render/CameraSync.h"
+#include "render/RotateCamera.h"
+#include "resources/ExamPerformance.h"
+#include "engine/assets/Texture.h"
 #include "render/ImageEffectComponents.h"
 #include "render/ImageEffects.h"
 #include "render/OITBlendPasses.h"
@@ -20,6 +30,11 @@ namespace zirvel {
 void RegisterRenderGameTypes() {
     RegisterResourcesTypes();
     engine::RegisterRenderTypes();
+    // What the camera rigs hold and place: colliders, the look-at, clip players, the input manager.
+    engine::RegisterPhysicsTypes();
+    engine::RegisterIkTypes();
+    engine::RegisterAnimTypes();
+    engine::RegisterDialogueTypes();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Enum<ShadowType>("ShadowType", {{"None", ShadowType::None}, {"FakeProj", ShadowType::FakeProj}, {"RealTime", ShadowType::RealTime}});
     r.Register<RenderManager>();
@@ -41,6 +56,27 @@ void RegisterRenderGameTypes() {
     r.Register<OITBlendPasses>();
     r.Register<OITReporter>();
     RegisterZStarGlow();
+    r.Register<LevelCamera>();
+    r.Register<CameraSync>();
+    r.Register<CameraOperation>();
+    r.Enum<UpdateType>("UpdateType", {{"FixedUpdate", UpdateType::FixedUpdate},
+                                      {"LateUpdate", UpdateType::LateUpdate},
+                                      {"ManualUpdate", UpdateType::ManualUpdate}});
+    r.Register<AbstractTargetFollower>();
+    r.Register<PivotBasedCameraRig>();
+    r.Register<FreeLookCam>();
+    r.Register<DetailLookCam>();
+    r.Register<AutoCam>();
+    r.Register<ProtectCameraFromWallClip>();
+    r.Register<CameraControl>();
+    r.Register<CameraTranslate>();
+    r.Register<CameraChangeState>();
+    r.Register<CameraAnimEventHandle>();
+    r.Register<CameraVibration>();
+    r.Enum<GyroInputType>("GyroInputType", {{"RotateRate", GyroInputType::RotateRate},
+                                            {"RotateRateUniased", GyroInputType::RotateRateUniased},
+                                            {"UserAcceleration", GyroInputType::UserAcceleration}});
+    r.Register<GyroCamera>();
     ExamPerformance::setRenderQuality = [](int level) {
         RenderManager::SetRenderQuality(static_cast<RenderManager::RenderQualityLevel>(level));
     };

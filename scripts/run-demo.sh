@@ -14,4 +14,7 @@ if [ -x "$bin/zirvel-pack" ]; then
   # start; the freshly packed demo must not be hidden behind the copy of an earlier build.
   rm -rf "$persistent/AssetBundles"
 fi
-exec "$bin/zirvel" --data "$data" --persistent "$persistent" "$@"
+# The demo's recorded touches, unless the caller gives an input file of its own.
+input=()
+case " $* " in *" --input "*) ;; *) input=(--input "$root/content/demo-input.txt") ;; esac
+exec "$bin/zirvel" --data "$data" --persistent "$persistent" "${input[@]}" "$@"

@@ -3,9 +3,10 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/timeline/TimelineTypes.h"
+#include "story/ActorLoader.h"
+#include "story/StoryCamera.h"
 #include "resources/ExamPerformance.h"
 #include "scene/SceneTypes.h"
-#include "story/ActorLoader.h"
 #include "story/BattleLoader.h"
 #include "story/DialogueConfig.h"
 #include "story/EventAreaLoader.h"
@@ -24,6 +25,7 @@ void RegisterStoryTypes() {
     engine::RegisterTimelineTypes();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<ActorLoader>();
+    r.Register<StoryCamera>();
     ExamPerformance::actorLoaderObject = [] {
         ActorLoader* loader = ActorLoader::Instance();
         return loader ? loader->gameObject() : nullptr;

@@ -143,6 +143,7 @@ TEST_F(HostProgram, BadArgumentsGiveOneLineAndAFailingExit) {
         {{"--data", d, "extra"}, "zirvel: unexpected argument 'extra'"},
         {{"--data", d, "--persistent"}, "zirvel: --persistent needs a folder"},
         {{"--data", d, "--render-log"}, "zirvel: --render-log needs a file"},
+        {{"--data", d, "--input"}, "zirvel: --input needs a file"},
     };
     for (const BadArgs& c : cases) {
         std::vector<std::string> args = c.args;
@@ -153,6 +154,24 @@ TEST_F(HostProgram, BadArgumentsGiveOneLineAndAFailingExit) {
         EXPECT_TRUE(r.out.empty());
     }
     (void)p;
+}
+
+TEST_F(HostProgram, ARecordedInputFileIsReadBeforeTheRunAndABadOneStopsIt) {
+    const fs::path good = root / "input.txt";
+    std::ofstream(good) << "# a tap\n2 touch-begin 0 10 10\n3 touch-end 0\n";
+    RunResult r = RunHost({"--data", data.string(), "--persistent", (root / "p").string(), "--input", good.string(),
+                           "--frames", "5"},
+                          root);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const fs::path bad = root / "bad.txt";
+    std::ofstream(bad) << "1 touch-begin 0 10 10\n2 wave\n";
+    r = RunHost({"--data", data.string(), "--persistent", (root / "p").string(), "--input", bad.string()}, root);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("zirvel: input line 2: unknown event"), std::string::npos) << r.err;
+    r = RunHost({"--data", data.string(), "--persistent", (root / "p").string(), "--input", (root / "none.txt").string()},
+                root);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot read the input file"), std::string::npos) << r.err;
 }
 
 TEST_F(HostProgram, HelpPrintsUsage) {

@@ -1,6 +1,7 @@
 #include "core/lua/LuaManager.h"
 
 #include "core/base/GameDebug.h"
+#include "core/ui/CameraInputBindings.h"
 #include "core/bridge/BridgeBindings.h"
 #include "core/facade/CoreUtilBindings.h"
 #include "core/lua/LuaConst.h"
@@ -145,6 +146,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindServices(s);
     BindTown(s);
     BindUIParts(s);
+    BindCamerasAndGuides(s);
 }
 
 void LuaManager::InitStart() {

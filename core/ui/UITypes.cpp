@@ -1,9 +1,15 @@
 #include "core/ui/UITypes.h"
 
 #include "core/ui/AnimatorPrefabs.h"
+#include "core/ui/CameraControlAxises.h"
+#include "core/ui/GuideObj.h"
+#include "core/ui/Joystick.h"
+#include "core/ui/MobileControl.h"
+#include "core/ui/PlayerControl.h"
 #include "core/ui/SkeletonAnimationControl.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/ui/canvas/CanvasTypes.h"
 
 namespace zirvel {
 
@@ -12,6 +18,16 @@ void RegisterUITypes() {
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<AnimatorPrefabs>();
     r.Register<SkeletonAnimationControl>();
+    engine::RegisterCanvasTypes();
+    r.Enum<AxisOption>("AxisOption", {{"Both", AxisOption::Both},
+                                      {"OnlyHorizontal", AxisOption::OnlyHorizontal},
+                                      {"OnlyVertical", AxisOption::OnlyVertical}});
+    r.Register<MobileControl>();
+    r.Register<Joystick>();
+    r.Register<CameraControlAxises>();
+    r.Register<GuideObj>();
+    r.Register<JoystickGuide>();
+    r.Register<PlayerControl>();
 }
 
 }  // namespace zirvel

@@ -179,6 +179,7 @@ bool Input::GetButtonUp(std::string_view name) {
 
 Vector3 Input::acceleration() { return I().current.acceleration; }
 Gyroscope& Input::gyro() { return I().gyro; }
+bool Input::gyroSupported() { return I().current.gyroSupported; }
 
 void Gyroscope::set_updateInterval(float seconds) {
     if (!(seconds > 0.0f)) {

@@ -76,6 +76,8 @@ public:
 
     static Vector3 acceleration();
     static Gyroscope& gyro();
+    // Whether the device has a gyroscope (SystemInfo.supportsGyroscope).
+    static bool gyroSupported();
 
     // Engine side: reads the next frame from the source.
     static void BeginFrame();

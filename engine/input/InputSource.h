@@ -49,6 +49,7 @@ struct InputFrame {
     GyroReading gyro;
     bool touchSupported = true;
     bool mousePresent = true;
+    bool gyroSupported = true;  // the device has a gyroscope
 };
 
 // Where the frame's input comes from: the harness scripts it, the host may replay it.

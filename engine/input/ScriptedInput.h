@@ -38,6 +38,7 @@ public:
 
     void SetAcceleration(Vector3 a) { m_state.acceleration = a; }
     void SetGyro(const GyroReading& reading) { m_state.gyro = reading; }
+    void set_gyroSupported(bool supported) { m_state.gyroSupported = supported; }
 
     void ReadFrame(InputFrame& frame) override;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/input/TouchGestures.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -266,6 +267,17 @@ void EnsurePhysics() {
     Engine::AddHook(EnginePhase::Physics, [] { PhysicsWorld::Get().FixedStep(Time::fixedDeltaTime()); }, 0,
                     HookLifetime::Permanent);
     Engine::AddResetHandler([] { PhysicsWorld::Get().Clear(); });
+    // The gesture library's picked object away from the UI.
+    TouchGestures::SetWorldPicker([](Vector2 p) -> Object* {
+        Camera* cam = Camera::main();
+        RaycastHit hit;
+        if (!cam || !Physics::Raycast(cam->ScreenPointToRay(Vector3(p.x, p.y, 0.0f)), hit,
+                                      cam->farClipPlane() - cam->nearClipPlane(),
+                                      cam->cullingMask() & Physics::DefaultRaycastLayers)) {
+            return nullptr;
+        }
+        return hit.collider->gameObject();
+    });
 }
 
 }  // namespace engine::detail

@@ -81,6 +81,8 @@ void RegisterRenderTypes() {
     r.Register<Camera>();
     r.Register<Renderer>();
     r.Register<MeshRenderer>();
+    r.Enum<SpriteDrawMode>("SpriteDrawMode", {{"Simple", SpriteDrawMode::Simple}, {"Sliced", SpriteDrawMode::Sliced}, {"Tiled", SpriteDrawMode::Tiled}});
+    r.Register<SpriteRenderer>();
     r.Register<SkinnedMeshRenderer>();
     r.Register<ParticleSystemRenderer>();
     r.Register<MeshFilter>();

@@ -79,4 +79,10 @@ void Renderer::DropOwnMaterials() {
     m_ownMaterials = false;
 }
 
+Vector2 SpriteRenderer::spriteSize() const {
+    const Sprite* s = m_sprite.get();
+    if (!s || s->pixelsPerUnit() <= 0.0f) return Vector2();
+    return Vector2(s->rect().width / s->pixelsPerUnit(), s->rect().height / s->pixelsPerUnit());
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/Material.h"
+#include "engine/assets/Texture.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Component.h"
 
@@ -94,6 +95,33 @@ class SkinnedMeshRenderer : public Renderer {
 public:
     static void Describe(TypeBuilder<SkinnedMeshRenderer>& t) { t.Field("mesh", &SkinnedMeshRenderer::sharedMesh); }
     Mesh sharedMesh;
+};
+
+enum class SpriteDrawMode { Simple = 0, Sliced = 1, Tiled = 2 };
+
+// Draws a sprite. In sliced and tiled modes `size` (world units) sets its extent; in simple mode
+// the sprite's own size does.
+class SpriteRenderer : public Renderer {
+    ZIRVEL_TYPE(SpriteRenderer, Renderer)
+
+public:
+    static void Describe(TypeBuilder<SpriteRenderer>& t) {
+        t.Field("sprite", &SpriteRenderer::m_sprite).Field("drawMode", &SpriteRenderer::m_drawMode).Field("size", &SpriteRenderer::m_size);
+    }
+
+    Sprite* sprite() const { return m_sprite.get(); }
+    void set_sprite(Sprite* s) { m_sprite = s; }
+    SpriteDrawMode drawMode() const { return m_drawMode; }
+    void set_drawMode(SpriteDrawMode mode) { m_drawMode = mode; }
+    Vector2 size() const { return m_size; }
+    void set_size(Vector2 s) { m_size = s; }
+    // The sprite's extent in world units (its pixels over its pixels per unit); zero without one.
+    Vector2 spriteSize() const;
+
+private:
+    Ref<Sprite> m_sprite;
+    SpriteDrawMode m_drawMode = SpriteDrawMode::Simple;
+    Vector2 m_size{1.0f, 1.0f};
 };
 
 // The renderer of a particle system.

@@ -8,6 +8,7 @@
 #include "engine/base/Object.h"
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchGestures.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PlayerPrefs.h"
@@ -116,6 +117,7 @@ void Engine::Step(double dt) {
     detail::RoutineScheduler::BeginFrame();
 
     Input::BeginFrame();
+    TouchGestures::Process();
     RunHooks(EnginePhase::Input);
 
     Time::BeginFrame(dt);
@@ -203,6 +205,7 @@ void Engine::Reset() {
 
     Time::Reset();
     Input::Reset();
+    TouchGestures::Reset();
     Application::Reset();
     Screen::Reset();
     SystemInfo::Reset();

@@ -11,7 +11,11 @@
 #include "engine/base/Files.h"
 #include "engine/scene/Application.h"
 
+#include "engine/input/Input.h"
+
 namespace engine {
+
+bool SystemInfo::supportsGyroscope() { return Input::gyroSupported(); }
 
 namespace {
 std::optional<std::string> g_deviceId;

@@ -17,6 +17,8 @@ public:
     static int graphicsMemorySize();
     static const std::string& deviceModel();
     static const std::string& operatingSystem();
+    // Whether the device has a gyroscope (the input source says).
+    static bool supportsGyroscope();
 
     static void Reset();
 };

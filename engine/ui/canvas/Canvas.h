@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/TypeRegistry.h"
+
 #include <vector>
 
 #include "engine/base/Object.h"
@@ -17,6 +19,13 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 // canvas facing its camera at planeDistance. A world-space canvas is placed like any object.
 // Nothing is drawn; the layout and the hit tests are what the engine keeps.
 class Canvas : public Behaviour {
+    ZIRVEL_TYPE(Canvas, Behaviour)
+
+public:
+    static void Describe(TypeBuilder<Canvas>& t) {
+        t.Field("renderMode", &Canvas::m_renderMode).Field("sortingOrder", &Canvas::m_sortingOrder);
+    }
+
 public:
     RenderMode renderMode() const { return m_renderMode; }
     void set_renderMode(RenderMode mode);

@@ -5,6 +5,7 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchGestures.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -47,6 +48,17 @@ EventSystem* EventSystem::current() {
 void EventSystem::OnEnable() {
     Unregister(this);
     Systems().push_back(this);
+    // The gesture library asks the UI what lies under a finger.
+    static const bool picking = [] {
+        TouchGestures::SetUIPicker([](Vector2 p) -> Object* {
+            if (!current()) return nullptr;
+            std::vector<RaycastResult> hits;
+            RaycastAll(p, hits);
+            return hits.empty() ? nullptr : hits.front().gameObject.get();
+        });
+        return true;
+    }();
+    (void)picking;
 }
 
 void EventSystem::OnDisable() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/TypeRegistry.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -65,6 +67,13 @@ public:
 // Something a canvas shows: a colour, a rectangle and a mesh. Raycast targets are what pointer
 // events hit. The mesh is built when asked for after a change (nothing is drawn).
 class Graphic : public Behaviour {
+    ZIRVEL_TYPE(Graphic, Behaviour)
+
+public:
+    static void Describe(TypeBuilder<Graphic>& t) {
+        t.Field("color", &Graphic::m_color).Field("raycastTarget", &Graphic::m_raycastTarget);
+    }
+
 public:
     Color color() const { return m_color; }
     void set_color(Color c);

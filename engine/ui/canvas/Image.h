@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/TypeRegistry.h"
+
 #include "engine/assets/Texture.h"
 #include "engine/base/Object.h"
 #include "engine/ui/canvas/Graphic.h"
@@ -8,6 +10,11 @@ namespace engine::ui {
 
 // A graphic showing a sprite stretched over its rectangle (a plain coloured quad without one).
 class Image : public Graphic {
+    ZIRVEL_TYPE(Image, Graphic)
+
+public:
+    static void Describe(TypeBuilder<Image>&) {}
+
 public:
     Sprite* sprite() const { return m_sprite.get(); }
     void set_sprite(Sprite* sprite);

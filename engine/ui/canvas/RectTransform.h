@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/TypeRegistry.h"
+
 #include <array>
 
 #include "engine/base/Geometry.h"
@@ -20,6 +22,16 @@ namespace engine::ui {
 // origin); the size is the anchors' span plus sizeDelta. Changing a rectangle keeps the anchored
 // positions of everything laid out inside it.
 class RectTransform final : public Component {
+    ZIRVEL_TYPE(RectTransform, Component)
+
+public:
+    static void Describe(TypeBuilder<RectTransform>& t) {
+        t.Field("anchorMin", &RectTransform::m_anchorMin)
+            .Field("anchorMax", &RectTransform::m_anchorMax)
+            .Field("pivot", &RectTransform::m_pivot)
+            .Field("sizeDelta", &RectTransform::m_sizeDelta);
+    }
+
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 

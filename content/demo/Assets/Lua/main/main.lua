@@ -3,14 +3,18 @@ local say = require "demo.say"
 local tour = require "demo.tour"
 local ui = require "demo.ui"
 local facade = require "demo.facade"
+local camera = require "demo.camera"
 
 say("main.lua loaded from the \"main\" script bundle")
 
 function Main()
   say("Main called")
+  -- The camera step comes first: the recorded touches it plays are timed from the start.
   -- The tour runs over several frames; the UI package and the facade come after it.
-  tour.Start(function()
-    ui.Start()
-    facade.Run()
+  camera.Run(function()
+    tour.Start(function()
+      ui.Start()
+      facade.Run()
+    end)
   end)
 end

@@ -1,0 +1,29 @@
+#include "engine/ui/canvas/CanvasTypes.h"
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/EventSystem.h"
+#include "engine/ui/canvas/Graphic.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/canvas/StandaloneInputModule.h"
+
+namespace engine {
+
+void RegisterCanvasTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TypeRegistry& r = TypeRegistry::Get();
+    r.Enum<ui::RenderMode>("RenderMode", {{"ScreenSpaceOverlay", ui::RenderMode::ScreenSpaceOverlay},
+                                          {"ScreenSpaceCamera", ui::RenderMode::ScreenSpaceCamera},
+                                          {"WorldSpace", ui::RenderMode::WorldSpace}});
+    r.Register<ui::RectTransform>();
+    r.Register<ui::Canvas>();
+    r.Register<ui::Graphic>();
+    r.Register<ui::Image>();
+    r.Declare<ui::EventSystem, Behaviour>("EventSystem");
+    r.Declare<ui::StandaloneInputModule, Behaviour>("StandaloneInputModule");
+}
+
+}  // namespace engine
