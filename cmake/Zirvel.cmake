@@ -52,6 +52,8 @@ function(zirvel_stage_headers target folder)
   else()
     target_include_directories(${target} PUBLIC ${public})
   endif()
+  # A first header in internal/ stages the folder anew.
+  file(GLOB internal_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/internal/*.h)
   if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder}/internal)
     set(private ${ZIRVEL_STAGE_DIR}/${target}.internal)
     file(MAKE_DIRECTORY ${private}/${folder})
@@ -107,7 +109,7 @@ function(zirvel_library target)
     zirvel_warnings(${target})
     set(scope PUBLIC)
   else()
-    # A folder of headers only.
+    # A folder of headers only, or one that is not there yet.
     add_library(${target} INTERFACE)
     set(scope INTERFACE)
   endif()
@@ -144,5 +146,4 @@ function(zirvel_game_library folder)
   string(REPLACE "/" "_" id ${folder})
   zirvel_library(zirvel_${id} FOLDERS ${folder} DEPENDS ${arg_DEPENDS} PACKAGES ${arg_PACKAGES}
     TEST_LINKS zirvel_testkit ${arg_TEST_LINKS})
-  set_property(GLOBAL APPEND PROPERTY ZIRVEL_GAME_LIBRARIES zirvel_${id})
 endfunction()
