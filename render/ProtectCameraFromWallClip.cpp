@@ -48,7 +48,8 @@ void ProtectCameraFromWallClip::LateUpdate() {
                                         [this](const engine::Collider* c) { return !Ignored(c); });
     if (initialIntersect) {
         m_Ray.origin = m_Ray.origin + forward * sphereCastRadius;
-        m_Hits = engine::Physics::RaycastAll(m_Ray, m_OriginalDist - sphereCastRadius);
+        engine::Physics::RaycastAll(m_Ray, m_OriginalDist - sphereCastRadius, engine::Physics::DefaultRaycastLayers,
+                                    engine::QueryTriggerInteraction::UseGlobal, m_Hits);
     } else {
         engine::Physics::SphereCastAll(m_Ray, sphereCastRadius, m_OriginalDist + sphereCastRadius,
                                        engine::Physics::DefaultRaycastLayers, engine::QueryTriggerInteraction::UseGlobal,

@@ -4,16 +4,11 @@
 #include "engine/input/TouchGestures.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/gui/Stage.h"
 
 namespace zirvel {
 
 using engine::Gesture;
 using engine::TouchGestures;
-
-namespace {
-bool StageHoldsTouch() { return engine::gui::Stage::isInstantiated() && engine::gui::Stage::inst()->isTouchOnUI(); }
-}  // namespace
 
 void UICompatibility::SetCompatibility(bool on) { TouchGestures::SetUICompatibily(on); }
 
@@ -69,7 +64,7 @@ bool CameraControlAxises::Owns(const Gesture& g) const {
 }
 
 void CameraControlAxises::OnTouchDown(const Gesture& g) {
-    if (g.isOverGui && !m_zooming && !StageHoldsTouch() && Owns(g)) m_swiping = true;
+    if (g.isOverGui && !m_zooming && !MobileControl::StageHoldsTouch() && Owns(g)) m_swiping = true;
 }
 
 void CameraControlAxises::OnSwipe(const Gesture& g) {
@@ -85,7 +80,7 @@ void CameraControlAxises::OnTouchUp(const Gesture&) {
 }
 
 void CameraControlAxises::OnTouchStart2Fingers(const Gesture& g) {
-    if (!g.isOverGui || StageHoldsTouch()) return;
+    if (!g.isOverGui || MobileControl::StageHoldsTouch()) return;
     MobileControl* rig = MobileControl::current();
     if (rig && rig->IsMoveStickEnabled()) return;
     if (!Owns(g)) return;

@@ -11,7 +11,6 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/canvas/EventData.h"
 #include "engine/ui/canvas/RectTransform.h"
-#include "engine/ui/gui/Stage.h"
 
 namespace zirvel {
 
@@ -19,9 +18,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-
-// The finger is on a screen of the UI framework.
-bool StageHoldsTouch() { return engine::gui::Stage::isInstantiated() && engine::gui::Stage::inst()->isTouchOnUI(); }
 
 std::string Text(Vector2 v) { return engine::Format("({0:F1}, {1:F1})", v.x, v.y); }
 
@@ -92,7 +88,7 @@ Vector2 Joystick::ToLocal(Vector2 screen) const {
 
 void Joystick::OnPointerDown(engine::ui::PointerEventData& data) {
     GameDebug::LogWarning("JoyStick OnPointerDown !!!!!!");
-    if (StageHoldsTouch()) return;
+    if (MobileControl::StageHoldsTouch()) return;
     _enabled = true;
     m_StartPos = ToLocal(data.position);
     GameDebug::LogWarning("JoyStick Start Pos : " + Text(m_StartPos));
@@ -125,7 +121,7 @@ void Joystick::OnDrag(engine::ui::PointerEventData& data) {
 }
 
 void Joystick::OnPointerUp(engine::ui::PointerEventData&) {
-    if (StageHoldsTouch() && !_enabled) return;
+    if (MobileControl::StageHoldsTouch() && !_enabled) return;
     GameDebug::LogWarning("JoyStick OnPointerUp !!!!!!");
     PointerUp();
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas/EventSystem.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/canvas/StandaloneInputModule.h"
+#include "engine/ui/gui/Stage.h"
 
 namespace zirvel {
 
@@ -60,6 +61,10 @@ void MobileControl::UnRegisterVirtualAxis(const std::string& name) { m_VirtualAx
 float MobileControl::GetAxisDelegate(const std::string& axisName) {
     const auto* axis = m_VirtualAxes().get(axisName);
     return axis ? (*axis)->GetValue() : 0.0f;
+}
+
+bool MobileControl::StageHoldsTouch() {
+    return engine::gui::Stage::isInstantiated() && engine::gui::Stage::inst()->isTouchOnUI();
 }
 
 void MobileControl::ResetRegistry() {

@@ -58,6 +58,8 @@ public:
     static void RegisterVirtualAxis(std::shared_ptr<VirtualAxis> axis);
     static void UnRegisterVirtualAxis(const std::string& name);
     static float GetAxisDelegate(const std::string& axisName);
+    // The finger is on a screen of the UI framework: the on-screen controls leave it alone.
+    static bool StageHoldsTouch();
 
     engine::Ref<Joystick> moveStick;
     engine::Ref<CameraControlAxises> cameraStick;

@@ -34,7 +34,7 @@ struct Query {
         if (dir.sqrMagnitude() == 0.0f || !(maxDistance >= 0.0f) || std::isnan(o.x + o.y + o.z)) return;
         PhysicsWorld& w = PhysicsWorld::Get();
         w.Sync();
-        length = w.ClampLength(o, dir, maxDistance, margin);
+        length = w.ClampLength(o, maxDistance, margin);
         ok = true;
     }
 };
@@ -179,9 +179,15 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int3
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask,
                                             QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
-    Query q(ray.origin, ray.direction(), maxDistance, 0.0f);
-    if (q.ok) CastRay(q, layerMask, HitTriggers(triggers), true, hits);
+    RaycastAll(ray, maxDistance, layerMask, triggers, hits);
     return hits;
+}
+
+void Physics::RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask, QueryTriggerInteraction triggers,
+                         std::vector<RaycastHit>& out) {
+    out.clear();
+    Query q(ray.origin, ray.direction(), maxDistance, 0.0f);
+    if (q.ok) CastRay(q, layerMask, HitTriggers(triggers), true, out);
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,

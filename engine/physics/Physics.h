@@ -57,6 +57,8 @@ public:
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity,
                                               int32_t layerMask = DefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static void RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask, QueryTriggerInteraction triggers,
+                           std::vector<RaycastHit>& out);
 
     // A sphere of `radius` swept from `origin`. Colliders the sphere overlaps where it starts
     // are hit at distance 0, with a zero point and the normal against the sweep.

@@ -87,12 +87,10 @@ void PhysicsWorld::Add(Collider* collider) {
         collider->m_body = std::make_unique<ColliderBody>();
         collider->m_body->object.setUserPointer(collider);
     }
-    ColliderBody& body = *collider->m_body;
     if (std::find(m_colliders.begin(), m_colliders.end(), collider) != m_colliders.end()) return;
     m_colliders.push_back(collider);
     collider->transform()->AddWatch();
     SyncCollider(collider);
-    (void)body;
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
@@ -155,8 +153,7 @@ void PhysicsWorld::Sync() {
     m_dirty.clear();
 }
 
-float PhysicsWorld::ClampLength(Vector3 origin, Vector3 direction, float maxDistance, float margin) const {
-    (void)direction;
+float PhysicsWorld::ClampLength(Vector3 origin, float maxDistance, float margin) const {
     if (!std::isinf(maxDistance)) return maxDistance;
     btVector3 mn, mx;
     const_cast<btDbvtBroadphase&>(m_broadphase).getBroadphaseAabb(mn, mx);

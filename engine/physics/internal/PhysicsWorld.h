@@ -69,7 +69,7 @@ public:
     }
     // Bounds the length of an endless ray to the world's extent, so that hit fractions keep
     // their precision.
-    float ClampLength(Vector3 origin, Vector3 direction, float maxDistance, float margin) const;
+    float ClampLength(Vector3 origin, float maxDistance, float margin) const;
 
 private:
     PhysicsWorld();
