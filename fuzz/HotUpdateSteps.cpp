@@ -27,7 +27,8 @@ namespace {
 // The demo's packaged index, found beside the seeds (fuzz/run.sh) or given by
 // ZIRVEL_FUZZ_PACKAGED_INDEX; a small one of our own otherwise.
 std::string PackagedIndex() {
-    for (const char* candidate : {std::getenv("ZIRVEL_FUZZ_PACKAGED_INDEX"), "made/packed/AssetBundles/dep.all"}) {
+    const char* given = std::getenv("ZIRVEL_FUZZ_PACKAGED_INDEX");
+    for (const char* candidate : {given, "made/packed/AssetBundles/dep.all"}) {
         if (!candidate) continue;
         if (auto text = engine::FileUtil::ReadText(candidate)) return *text;
     }
