@@ -37,7 +37,9 @@ std::string PackagedIndex() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void Run(const uint8_t* data, size_t size) {
     static fuzzsupport::ScratchFolder scratch;
     static const std::string packagedIndex = PackagedIndex();
     const auto [downloaded, cached] = fuzzsupport::Split(fuzzsupport::Text(data, size), "\n@@cached@@\n");
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zirvel::AssetBundleManager* bundles = res.assetBundleManager();
     Check(bundles != nullptr, "bundle mode has a bundle manager");
     const zirvel::AssetBundleDataReader* index = bundles->depInfoReader();
-    if (!index) return 0;
+    if (!index) return;
     // By short name, as asset paths reach them.
     std::vector<std::string> names;
     for (const zirvel::AssetBundleData& record : index->infoMap()) {
@@ -78,5 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(delivered == names.size(), "every handler runs once");
     Check(bundles->requestRemain() == zirvel::AssetBundleManager::MAX_REQUEST, "every request slot comes back");
     bundles->UnloadUnusedBundle(true);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Run(data, size);
+    // Nothing of this input's run is left for the next one.
+    engine::Engine::Shutdown();
+    engine::Engine::Reset();
     return 0;
 }
