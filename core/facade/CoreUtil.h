@@ -107,6 +107,12 @@ public:
                             engine::lua::LuaFunctionRef callback);
     static engine::WebView* OpenUrl(const std::string& url);
 
+    // ---- face values ----
+    static std::optional<std::string> EncodeFaceData(const std::optional<std::vector<float>>& data);
+    static std::optional<std::vector<float>> DecodeFaceData(const std::optional<std::string>& code);
+    static int32_t KneadValueToIndex(float value);
+    static float KneadIndexToValue(int32_t index);
+
     // ---- releasing script callbacks ----
     // Queued: the references go at the looper's next release step.
     static void ClearLuaDelegate(engine::lua::LuaDelegate* ld);

@@ -159,6 +159,11 @@ void BindFacade(engine::lua::State& s) {
         .Static("GetPackageDir", &CoreUtil::GetPackageDir)
         .Static("GetBundleCacheDir", &CoreUtil::GetBundleCacheDir)
         .Static("SetCollectorLevelid", &CoreUtil::SetCollectorLevelid)
+        // face values
+        .Static("EncodeFaceData", &CoreUtil::EncodeFaceData)
+        .Static("DecodeFaceData", &CoreUtil::DecodeFaceData)
+        .Static("KneadValueToIndex", &CoreUtil::KneadValueToIndex)
+        .Static("KneadIndexToValue", &CoreUtil::KneadIndexToValue)
         // HTTP and web pages
         .Static("SendRequest", &CoreUtil::SendRequest)
         // Without a callback the request is still sent; its answer is dropped.
