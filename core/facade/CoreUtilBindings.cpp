@@ -195,11 +195,15 @@ void BindSettings(engine::lua::State& s) {
 
 }  // namespace
 
+// The face editor's enumerations (CoreUtilFace.cpp).
+void BindKneadFace(engine::lua::State& state);
+
 void BindCoreUtil(engine::lua::State& state) {
     BindEngineClasses(state);
     BindCallbacks(state);
     BindFacade(state);
     BindSettings(state);
+    BindKneadFace(state);
 }
 
 }  // namespace zirvel

@@ -173,4 +173,11 @@ TEST_F(CoreUtilFaceTest, KneadConversionsRoundInSinglePrecisionAndStayInRange) {
     EXPECT_EQ(Str("CU.KneadIndexToValue(0)"), std::to_string(0.5));
 }
 
+TEST_F(CoreUtilFaceTest, ScriptsSeeTheFaceTableEnumerations) {
+    EXPECT_EQ(Str("Zirvel.KneadFace.AdjustType.FaceSize"), std::to_string(1.0));
+    EXPECT_EQ(Str("Zirvel.KneadFace.AdjustType.EyeballPos"), std::to_string(22.0));
+    EXPECT_EQ(Str("Zirvel.KneadFace.AdjustType.Count"), std::to_string(42.0));
+    EXPECT_EQ(Str("Zirvel.KneadFace.HeadPartType.Face"), std::to_string(5.0));
+}
+
 }  // namespace
