@@ -3,6 +3,7 @@
 local say = require "demo.say"
 local cjson = require "cjson"
 local render = require "demo.render"
+local face = require "demo.face"
 
 local CoreUtil = Zirvel.CoreUtil
 local facade = {}
@@ -53,6 +54,7 @@ end
 
 function facade.Run()
   dataTable()
+  face.Run()
   template(function()
     render.Run()
     moveFile()
