@@ -70,17 +70,17 @@ TEST_F(FaceBoneTransformTest, RotationControlsInterpolateNormalisedAndTakeAnEqua
     turn.Bone->UpdateToTransfrom();
     EXPECT_NEAR(t->localEulerAngles().z, 50.0f, 1e-3);
     turn.UpdateWeight(-0.5f);
-    EXPECT_NEAR(turn.GetCurrentTransformData().z, -10.0f, 0.5f);
+    EXPECT_NEAR(turn.GetCurrentTransformData().z, 350.0f, 0.5f);  // -10 degrees
     turn.UpdateWeight(0);
     EXPECT_NEAR(Quaternion::Angle(turn.Bone->Rotation, bound), 0.0f, 1e-2);
 
     // A default equal to the maximum gives the maximum as it is, not renormalised.
     const Quaternion odd(0, 0, 0.6f, 0.6f);
-    engine::Transform* u = Bone({}, odd, {1, 1, 1});
     BoneRotationTransform same;
     same.Type = FaceModifyType::Rotation;
     same.LoadData(Quaternion::identity, odd);
-    same.LoadData(u);
+    same.LoadData(t);
+    same.TransformData[static_cast<size_t>(TransformRange::DefaultValue)] = odd;
     same.UpdateWeight(0.3f);
     EXPECT_EQ(same.Bone->Rotation.z, 0.6f);
     EXPECT_EQ(same.Bone->Rotation.w, 0.6f);

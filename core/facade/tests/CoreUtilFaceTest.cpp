@@ -123,7 +123,7 @@ TEST_F(CoreUtilFaceTest, DecoderChecksOnlyTheLengthAndReadsEveryCharacterModulo6
     const Case cases[] = {
         {"[MyCp", "0.5000,0.5000,0.5000", ""},
         // The backslash reads as digit 32, like its stand-in.
-        {"<\\\\<<<", "0.0080,0.0000,0.0000", ""},
+        {"<\\<<<", "0.0080,0.0000,0.0000", ""},
         {"<6<<<", "0.0080,0.0000,0.0000", ""},
         // Outside "<" to "{": modulo 64, up to 1.023.
         {"{{{{{", "1.0230,1.0230,1.0230", ""},
