@@ -1,4 +1,6 @@
 #include "engine/lua/Binding.h"
+#include "engine/lua/LuaRef.h"
+#include "engine/lua/internal/PendingRelease.h"
 
 #include "engine/base/Debug.h"
 #include "engine/lua/Stack.h"
@@ -7,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace engine::lua::detail {
 
@@ -109,8 +112,35 @@ int NextTypeSlot() { return g_nextTypeSlot++; }
 
 void StateCore::QueueRelease(int ref) { releaseQueue.push_back(ref); }
 
+namespace {
+
+std::unordered_map<StateCore*, std::vector<std::weak_ptr<RefNode>>>& PendingNodes() {
+    static std::unordered_map<StateCore*, std::vector<std::weak_ptr<RefNode>>> pending;
+    return pending;
+}
+
+}  // namespace
+
+void QueueNodeRelease(StateCore* core, const std::shared_ptr<RefNode>& node) { PendingNodes()[core].push_back(node); }
+
+void TakePendingNodes(StateCore* core) {
+    auto it = PendingNodes().find(core);
+    if (it == PendingNodes().end()) return;
+    std::vector<std::weak_ptr<RefNode>> nodes = std::move(it->second);
+    PendingNodes().erase(it);
+    for (const std::weak_ptr<RefNode>& w : nodes) {
+        std::shared_ptr<RefNode> node = w.lock();
+        if (!node || node->ref == LUA_NOREF || node->ref == LUA_REFNIL) continue;
+        core->releaseQueue.push_back(node->ref);
+        node->ref = LUA_NOREF;
+    }
+}
+
+void ForgetPendingNodes(StateCore* core) { PendingNodes().erase(core); }
+
 void StateCore::DrainReleases() {
     if (!L || depth != 0) return;
+    TakePendingNodes(this);
     // Unref can run a collection step, whose finalisers may queue more: loop until empty.
     while (!releaseQueue.empty()) {
         std::vector<int> pending;

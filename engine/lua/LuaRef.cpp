@@ -2,6 +2,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/lua/Value.h"
+#include "engine/lua/internal/PendingRelease.h"
 
 namespace engine::lua {
 
@@ -58,11 +59,9 @@ void LuaRef::Dispose() {
 }
 
 void LuaRef::QueueRelease() {
-    if (!m_node) return;
-    std::shared_ptr<detail::RefNode> node = std::move(m_node);
-    if (node->ref == LUA_NOREF || node->ref == LUA_REFNIL) return;
-    if (node->core->L) node->core->QueueRelease(node->ref);
-    node->ref = LUA_NOREF;
+    // The value stays reachable through this reference until the release step.
+    if (!m_node || m_node->ref == LUA_NOREF || m_node->ref == LUA_REFNIL || !m_node->core->L) return;
+    detail::QueueNodeRelease(m_node->core.get(), m_node);
 }
 
 void LuaRef::ReleaseNow() {

@@ -1,4 +1,5 @@
 #include "engine/lua/State.h"
+#include "engine/lua/internal/PendingRelease.h"
 
 #include "engine/base/Debug.h"
 
@@ -558,6 +559,7 @@ void State::Close() {
     m_lookup.Clear();
     m_started = false;
     m_core->releaseQueue.clear();
+    detail::ForgetPendingNodes(m_core.get());
     // References made in the state read as dead from here on, finalisers included.
     m_core->L = nullptr;
     lua_close(L);

@@ -566,4 +566,33 @@ TEST_F(CoreUtilTest, AfterARestartOldComponentsAndDownloadHandlersDoNothingAndLo
     EXPECT_EQ(harness.log().Count(engine::LogType::Exception), 0u);
 }
 
+TEST_F(CoreUtilTest, ReleasedUiEventFunctionsAnswerUntilTheNextReleaseStep) {
+    ASSERT_TRUE(Boot());
+    struct Case {
+        const char* make;    // makes `cb` holding two functions that add to `hits`
+        const char* clear;   // releases them
+        const char* invoke;  // calls them
+    } cases[] = {
+        {"cb = GuiKit.EventCallback0.New() cb:Add(function() hits = hits + 1 end) cb:Add(function() hits = hits + 10 end)",
+         "Zirvel.CoreUtil.ClearLuaCallback(cb)", "cb:Invoke()"},
+        {"cb = GuiKit.EventCallback1.New() cb:Add(function() hits = hits + 1 end) cb:Add(function() hits = hits + 10 end)",
+         "Zirvel.CoreUtil.ClearLuaCallback(cb)", "cb:Invoke(nil)"},
+        {"cb = LuaDelegate.New(function(self) hits = hits + self.n end, {n = 11})", "Zirvel.CoreUtil.ClearLuaDelegate(cb)",
+         "cb:Call()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.make);
+        harness.Step(1);
+        lua().DoString(std::string("hits = 0 ") + c.make + " " + c.clear);
+        // Later in the same frame the functions still answer.
+        lua().DoString(c.invoke);
+        EXPECT_EQ(lua().DoString("return hits").front().AsNumber(), 11.0);
+        harness.Step(1);
+        // After the looper's release step they are gone.
+        lua().DoString(c.invoke);
+        EXPECT_EQ(lua().DoString("return hits").front().AsNumber(), 11.0);
+    }
+    EXPECT_EQ(harness.log().Count(engine::LogType::Exception), 0u);
+}
+
 }  // namespace
