@@ -28,14 +28,12 @@ using engine::lua::Value;
 
 namespace {
 
-// Script arguments of the log's format calls: numbers, texts and booleans as themselves,
-// anything else by its script text.
-int LogFormatWith(lua_State* L, void (*write)(std::string_view, std::span<const engine::FormatArg>)) {
-    size_t len = 0;
-    const char* fmt = luaL_checklstring(L, 1, &len);
+// The script arguments from `first` on as format arguments (numbers, texts and booleans as
+// themselves, anything else by its script text).
+std::vector<engine::FormatArg> FormatArgs(lua_State* L, int first) {
     std::vector<engine::FormatArg> args;
-    int n = lua_gettop(L);
-    for (int i = 2; i <= n; ++i) {
+    const int n = lua_gettop(L);
+    for (int i = first; i <= n; ++i) {
         switch (lua_type(L, i)) {
         case LUA_TNIL: args.emplace_back(nullptr); break;
         case LUA_TBOOLEAN: args.emplace_back(lua_toboolean(L, i) != 0); break;
@@ -51,8 +49,47 @@ int LogFormatWith(lua_State* L, void (*write)(std::string_view, std::span<const 
         }
         }
     }
+    return args;
+}
+
+// The log's format calls.
+int LogFormatWith(lua_State* L, void (*write)(std::string_view, std::span<const engine::FormatArg>)) {
+    size_t len = 0;
+    const char* fmt = luaL_checklstring(L, 1, &len);
+    std::vector<engine::FormatArg> args = FormatArgs(L, 2);
     write(std::string_view(fmt, len), args);
     return 0;
+}
+
+// Assert(condition), Assert(condition, message) and Assert(condition, format, a1 .. a5): the
+// format is filled only when the assertion fails.
+int ScriptAssert(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (n < 1 || n > 7 || !lua_isboolean(L, 1) || (n >= 2 && lua_type(L, 2) != LUA_TSTRING)) {
+        engine::lua::detail::RaiseError(L, "invalid arguments to method: Zirvel.GameDebug.Assert");
+    }
+    if (lua_toboolean(L, 1)) return 0;
+    std::string failure;
+    try {
+        if (n == 1) {
+            GameDebug::Assert(false);
+        } else {
+            size_t len = 0;
+            const char* fmt = lua_tolstring(L, 2, &len);
+            std::string_view text(fmt, len);
+            if (n == 2) {
+                GameDebug::Assert(false, text);
+            } else {
+                std::vector<engine::FormatArg> args = FormatArgs(L, 3);
+                GameDebug::Assert(false, engine::Format(text, std::span<const engine::FormatArg>(args)));
+            }
+        }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    // Raised once the C++ exception is finished.
+    lua_pushlstring(L, failure.data(), failure.size());
+    return lua_error(L);
 }
 
 }  // namespace
@@ -128,9 +165,8 @@ void LuaManager::RegisterBindings(State& s) {
         .Raw("LogFormat", [](lua_State* L) { return LogFormatWith(L, &GameDebug::LogFormat); })
         .Raw("LogWarningFormat", [](lua_State* L) { return LogFormatWith(L, &GameDebug::LogWarningFormat); })
         .Raw("LogErrorFormat", [](lua_State* L) { return LogFormatWith(L, &GameDebug::LogErrorFormat); })
-        .Static("Assert", [](bool c) { GameDebug::Assert(c); })
-        .Static("Assert", [](bool c, const std::string& m) { GameDebug::Assert(c, m); })
-        .Static("ForwardToDebug", [] { return GameDebug::ForwardToDebug(); });
+        .Raw("Assert", ScriptAssert)
+        .StaticProperty("ForwardToDebug", [] { return GameDebug::ForwardToDebug(); });
     engine::lua::Class<AssetBundleShortData>(s, "Rulmex.BundleSystem.AssetBundleShortData")
         .Ctor<>()
         .Field("fullName", &AssetBundleShortData::fullName)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/base/GameDebug.h"
 #include "core/lua/LuaConst.h"
 #include "core/lua/LuaFileUtils.h"
 #include "core/lua/LuaManager.h"
@@ -283,6 +284,64 @@ TEST_F(LuaManagerTest, CloseRemovesTheLooperAndTheState) {
     EXPECT_FALSE(lua->CallFunction("m.two", {}).has_value());
     harness.Step();
     EXPECT_FALSE(looper);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LuaManagerTest, TheGameLogsPropertyAndAssertionsAsScriptsUseThem) {
+    Content(kMain);
+    LuaManager* lua = Boot();
+    ASSERT_NE(lua, nullptr);
+    engine::lua::State& s = *lua->lua();
+    // A property: reading it gives the flag, not a function that is always true.
+    EXPECT_EQ(s.DoString("return type(Zirvel.GameDebug.ForwardToDebug)").front().AsString(), "boolean");
+    EXPECT_EQ(s.DoString("return Zirvel.GameDebug.ForwardToDebug").front().AsBool(), zirvel::GameDebug::ForwardToDebug());
+
+    struct Case {
+        const char* call;
+        const char* error;  // nullptr: the call passes
+    } cases[] = {
+        {"Zirvel.GameDebug.Assert(true)", nullptr},
+        {"Zirvel.GameDebug.Assert(true, 'never {0}')", nullptr},
+        {"Zirvel.GameDebug.Assert(true, 'x {0}', 5)", nullptr},
+        {"Zirvel.GameDebug.Assert(true, '{0}{1}{2}{3}{4}', 1, 2, 3, 4, 5)", nullptr},
+        {"Zirvel.GameDebug.Assert(false)", "GAME ASSERT FAILED"},
+        {"Zirvel.GameDebug.Assert(false, 'plain')", "GAME ASSERT FAILED : plain"},
+        {"Zirvel.GameDebug.Assert(false, 'x {0}', 5)", "GAME ASSERT FAILED : x 5"},
+        {"Zirvel.GameDebug.Assert(false, '{0}-{1}', 'a', true)", "GAME ASSERT FAILED : a-True"},
+        {"Zirvel.GameDebug.Assert(false, '{0}{1}{2}{3}{4}', 1, 2, 3, 4, 5)", "GAME ASSERT FAILED : 12345"},
+        {"Zirvel.GameDebug.Assert(true, '{0}', 1, 2, 3, 4, 5, 6)", "invalid arguments to method: Zirvel.GameDebug.Assert"},
+        {"Zirvel.GameDebug.Assert('yes')", "invalid arguments to method: Zirvel.GameDebug.Assert"},
+        {"Zirvel.GameDebug.Assert()", "invalid arguments to method: Zirvel.GameDebug.Assert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::vector<Value> r = s.DoString(std::string("local ok, e = pcall(function() ") + c.call +
+                                          " end) return ok, tostring(e)");
+        ASSERT_EQ(r.size(), 2u);
+        if (!c.error) {
+            EXPECT_TRUE(r[0].AsBool()) << r[1].AsString();
+        } else {
+            EXPECT_FALSE(r[0].AsBool());
+            EXPECT_NE(r[1].AsString().find(c.error), std::string::npos) << r[1].AsString();
+        }
+    }
+    // "GAME ASSERT FAILED" alone carries no colon.
+    EXPECT_EQ(s.DoString("local ok, e = pcall(Zirvel.GameDebug.Assert, false) return e").front().AsString().find(":"),
+              std::string::npos);
+}
+
+TEST_F(LuaManagerTest, TheRootNamesTheGameLayersForScripts) {
+    Content(kMain);
+    LuaManager* lua = Boot();
+    ASSERT_NE(lua, nullptr);
+    engine::lua::State& s = *lua->lua();
+    EXPECT_EQ(s.DoString("return LayerMask.NameToLayer('Player')").front().AsNumber(), 10.0);
+    EXPECT_EQ(s.DoString("return LayerMask.GetMask('Player')").front().AsNumber(), 1024.0);
+    EXPECT_EQ(s.DoString("return LayerMask.GetMask('Player', 'IngoreRayCast')").front().AsNumber(), 1028.0);
+    EXPECT_EQ(s.DoString("return LayerMask.LayerToName(31)").front().AsString(), "NavMesh");
 }
 
 }  // namespace
