@@ -54,6 +54,7 @@ engine::Routine NetworkManager::RequestRoutine(std::string url, std::string body
                                                engine::lua::LuaFunctionRef callback) {
     ++*m_inFlight;
     RequestEnd end{callback, m_inFlight};
+    const int askedAt = engine::Time::frameCount();
     while (s_sending) {
         ++requestWaitCount;
         co_await engine::WaitSeconds(kRetrySeconds);
@@ -71,6 +72,9 @@ engine::Routine NetworkManager::RequestRoutine(std::string url, std::string body
     ApplyScriptHttpLimits(*request);
     request->Send();
     co_await request;
+    // A request refused before it went out is done at once; its answer still comes on a later
+    // frame, never inside the script's call that asked for it.
+    if (engine::Time::frameCount() == askedAt) co_await engine::NextFrame();
 
     if (callback.empty()) co_return;
     if (!callback.alive()) {

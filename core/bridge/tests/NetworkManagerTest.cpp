@@ -242,3 +242,17 @@ TEST_F(NetworkManagerTest, AnAnswerForAStateClosedByARestartIsDroppedWithOneLine
 }
 
 }  // namespace
+
+TEST_F(NetworkManagerTest, ARequestRefusedAtOnceIsStillAnsweredOnALaterFrame) {
+    // Malformed, plain HTTP off the loopback address, a scheme the client does not speak.
+    const char* urls[] = {"not an address", "http://192.0.2.1/x", "gopher://127.0.0.1/x"};
+    for (const char* url : urls) {
+        SCOPED_TRACE(url);
+        lua().DoString(std::string("got = nil Zirvel.CoreUtil.SendRequest('") + url +
+                       "', nil, function(code, text) got = {code = code, text = text} end) inCall = got");
+        EXPECT_TRUE(lua().DoString("return inCall == nil").front().AsBool());
+        ASSERT_TRUE(harness.StepUntil([&] { return lua().DoString("return got ~= nil").front().AsBool(); }, 120));
+        EXPECT_EQ(lua().DoString("return got.code").front().AsNumber(), -1.0);
+        EXPECT_NE(lua().DoString("return got.text").front().AsString(), "");
+    }
+}
