@@ -228,11 +228,16 @@ TEST_F(UIPackagesTest, ScriptsAddCreateAndRemovePackages) {
         -- The installed game loader keeps the framework loader's members.
         main:GetChild("icon").url = "ui://bag00001c1"
         iconUrl = main:GetChild("icon").url
-        local reg = Zirvel.ExUIPackage.UIPackagers()
-        count = reg.bag.retainCount
+        -- The registry itself: a view taken before a change sees it.
+        local reg = Zirvel.ExUIPackage.UIPackagers
+        count = reg:get_Item("bag").retainCount
+        Zirvel.ExUIPackage.AddPackage("bag")
+        countAgain = reg:get_Item("bag").retainCount
+        keys = table.concat(reg.Keys, ",")
+        Zirvel.ExUIPackage.RemovePackage("bag")
         main:Dispose()
         Zirvel.ExUIPackage.RemovePackage("bag")
-        left = next(Zirvel.ExUIPackage.UIPackagers()) == nil
+        left = reg.Count == 0 and not reg:ContainsKey("bag") and reg:get_Item("bag") == nil
     )");
     root->luaManager->DoString("function Probe() return table.concat(names, ','), count, left, iconUrl end");
     auto r = root->luaManager->CallFunction("Probe", {});
@@ -241,6 +246,8 @@ TEST_F(UIPackagesTest, ScriptsAddCreateAndRemovePackages) {
     EXPECT_EQ((*r)[0].AsString(), "icon,t");
     EXPECT_EQ((*r)[1].AsNumber(), 1.0);
     EXPECT_TRUE((*r)[2].AsBool());
+    EXPECT_EQ(root->luaManager->lua()->GetGlobal<double>("countAgain"), 2.0);
+    EXPECT_EQ(root->luaManager->lua()->GetGlobal<std::string>("keys"), "bag");
 }
 
 TEST_F(UIPackagesTest, TheBootSwitchesTheScalerAndInstallsTheLoader) {

@@ -5,7 +5,8 @@ local ui = {}
 
 function ui.Start()
   Zirvel.ExUIPackage.AddPackage("ui/demo")
-  local info = Zirvel.ExUIPackage.UIPackagers().demo
+  local packages = Zirvel.ExUIPackage.UIPackagers
+  local info = packages:get_Item("demo")
   say("UI package \"demo\" added with id " .. info.packageId .. ", held " .. info.retainCount .. " time(s)")
   local main = UIPackage.CreateObject("demo", "Main")
   local names = {}
@@ -14,7 +15,7 @@ function ui.Start()
   say("the loader \"icon\" shows " .. main:GetChild("icon").url .. " (" .. UIPackage.GetItemURL("demo", "star") .. ")")
   main:Dispose()
   Zirvel.ExUIPackage.RemovePackage("demo")
-  say("UI package removed; registered packages left: " .. (next(Zirvel.ExUIPackage.UIPackagers()) or "none"))
+  say("UI package removed; registered packages left: " .. (packages.Count > 0 and table.concat(packages.Keys, ", ") or "none"))
 end
 
 return ui
