@@ -12,6 +12,8 @@
 #include "engine/platform/WebView.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/canvas/EventSystem.h"
+#include "engine/ui/canvas/StandaloneInputModule.h"
 #include "engine/ui/gui/UIContentScaler.h"
 #include "resources/CollectingData.h"
 
@@ -93,6 +95,11 @@ GameZirvel* GameHost::CreateRoot() {
     engine::GameObject* go = engine::GameObject::Create("GameZirvel");
     go->SetActive(false);
     go->AddComponent<engine::gui::UIContentScaler>();
+    // The boot scene's UI event system sits under the root, which finds it there.
+    engine::GameObject* events = engine::GameObject::Create("EventSystem");
+    events->transform()->SetParent(go->transform(), false);
+    events->AddComponent<engine::ui::EventSystem>();
+    events->AddComponent<engine::ui::StandaloneInputModule>();
     auto* root = go->AddComponent<GameZirvel>();
     if (auto level = settings.GetString("bootLevel"); level && !level->empty()) root->bootLevel = LevelInfo{*level};
     root->useSimpleMode = settings.GetBool("useSimpleMode", false);

@@ -55,6 +55,8 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
         "demo: cjson encodes ",
         "demo: struct packs 2027 into 4 bytes and reads back 2027\n",
         "demo: a bundle record from the scripts: demo.ab\n",
+        "demo: the root's UI event system is there: EventSystem\n",
+        "demo: the layer Player is number 10, mask 1024\n",
         "demo: 30 frames of UpdateBeat\n",
         "demo: a script coroutine waited one second of game time\n",
         "demo: and then five more frames\n",

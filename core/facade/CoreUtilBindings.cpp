@@ -4,6 +4,7 @@
 #include "core/base/GameSettings.h"
 #include "core/facade/CoreUtil.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/base/LayerMask.h"
 #include "engine/assets/Texture.h"
 #include "engine/lua/Class.h"
 #include "engine/platform/WebView.h"
@@ -39,6 +40,11 @@ void BindEngineClasses(engine::lua::State& s) {
         .Property("gameObject", [](const engine::Component& c) { return c.gameObject(); })
         .Property("transform", [](const engine::Component& c) { return c.transform(); });
     Class<engine::Transform>(s, "Transform").Base<engine::Component>();
+    Class<engine::LayerMask>(s, "LayerMask")
+        .Static("NameToLayer", [](const std::string& name) { return engine::LayerMask::NameToLayer(name); })
+        .Static("LayerToName", [](int layer) { return engine::LayerMask::LayerToName(layer); })
+        .Static("GetMask", [](const std::string& name) { return engine::LayerMask::GetMask(name); })
+        .Static("GetMask", [](const std::string& a, const std::string& b) { return engine::LayerMask::GetMask({a, b}); });
     Class<engine::Behaviour>(s, "Behaviour")
         .Base<engine::Component>()
         .Property("enabled", &engine::Behaviour::enabled, &engine::Behaviour::set_enabled);

@@ -1,5 +1,7 @@
 #include "core/root/GameZirvel.h"
 
+#include "core/base/ZirvelLayer.h"
+
 #include "core/base/EventManager.h"
 #include "core/base/GameClock.h"
 #include "core/base/GameDebug.h"
@@ -114,6 +116,8 @@ void GameZirvel::Awake() {
     }
     _game = this;
     engine::GameObject::DontDestroyOnLoad(gameObject());
+    // The project's layer table names the game's layers, so masks by layer name hold.
+    InstallZirvelLayerNames();
 
     engine::Screen::set_sleepTimeout(60);
     engine::Application::set_targetFrameRate(30);

@@ -14,6 +14,10 @@ function tour.Start(done)
   local info = Rulmex.BundleSystem.AssetBundleShortData.New()
   info.fullName = "demo.ab"
   say("a bundle record from the scripts: " .. info.fullName)
+  local events = Zirvel.CoreUtil.GetUIEventSystem()
+  say("the root's UI event system is there: " .. (events and events.name or "none"))
+  say("the layer Player is number " .. LayerMask.NameToLayer("Player") .. ", mask " .. LayerMask.GetMask("Player"))
+  Zirvel.GameDebug.Assert(v.magnitude == 5, "the magnitude is {0}, not 5", v.magnitude)
   Zirvel.GameDebug.LogWarningFormat("demo: a console line through the game log, {0}", "with an argument")
 
   local frames = 0
