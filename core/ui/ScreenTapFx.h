@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/base/Object.h"
 #include "engine/base/Vector.h"
 #include "engine/render/Camera.h"
@@ -19,7 +20,21 @@ class ResourceManager;
 // for taps on models instead. Effects are parked when they have lived `fxLifeTime` seconds and
 // used again.
 class ScreenTapFx : public engine::Behaviour {
+    ZIRVEL_TYPE(ScreenTapFx, engine::Behaviour)
+
 public:
+    static void Describe(engine::TypeBuilder<ScreenTapFx>& t) {
+        t.Field("fxSample", &ScreenTapFx::fxSample)
+            .Field("fxSampleMaleActor", &ScreenTapFx::fxSampleMaleActor)
+            .Field("fxPath", &ScreenTapFx::fxPath)
+            .Field("fxLifeTime", &ScreenTapFx::fxLifeTime)
+            .Field("fxContainer", &ScreenTapFx::fxContainer)
+            .Field("fxRenderCamera", &ScreenTapFx::fxRenderCamera)
+            .Field("modelControl", &ScreenTapFx::modelControl)
+            .Field("UILayer", &ScreenTapFx::UILayer)
+            .Field("LoadingLayer", &ScreenTapFx::LoadingLayer);
+    }
+
     static constexpr const char* kFxFolder = "Assets/GameRes/vfx/prefabs/ui/";
     static inline engine::Ref<ScreenTapFx> instance;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/ui/canvas/Text.h"
 
 namespace zirvel {
@@ -7,7 +8,13 @@ namespace zirvel {
 // A text label that can lay its characters out vertically: each generated line becomes a
 // column, the first one right-most, read from the top (see TextProLayout).
 class TextPro : public engine::ui::Text {
+    ZIRVEL_TYPE(TextPro, engine::ui::Text)
+
 public:
+    static void Describe(engine::TypeBuilder<TextPro>& t) {
+        t.Field("m_Virtical", &TextPro::m_Virtical).Field("spacing", &TextPro::spacing);
+    }
+
     bool m_Virtical = false;
     // The step between characters of a column, in font sizes.
     float spacing = 1.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/UIEraserTexturePixels.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/base/Object.h"
 #include "engine/base/Vector.h"
 #include "engine/render/Camera.h"
@@ -18,7 +19,18 @@ class UIEraserTexture : public engine::Behaviour,
                         public engine::ui::IPointerDownHandler,
                         public engine::ui::IDragHandler,
                         public engine::ui::IPointerUpHandler {
+    ZIRVEL_TYPE(UIEraserTexture, engine::Behaviour)
+
 public:
+    static void Describe(engine::TypeBuilder<UIEraserTexture>& t) {
+        t.Field("brushRadius", &UIEraserTexture::brushRadius)
+            .Field("finshPercent", &UIEraserTexture::finshPercent)
+            .Field("drawOffset", &UIEraserTexture::drawOffset)
+            .Field("m_image1", &UIEraserTexture::m_image1)
+            .Field("m_image2", &UIEraserTexture::m_image2)
+            .Field("m_image3", &UIEraserTexture::m_image3);
+    }
+
     int brushRadius = 1;
     float finshPercent = 0.7f;
     float drawOffset = 10.0f;

@@ -2,11 +2,16 @@
 
 #include "core/ui/AnimatorPrefabs.h"
 #include "core/ui/CameraControlAxises.h"
+#include "core/ui/Empty4Raycast.h"
 #include "core/ui/GuideObj.h"
 #include "core/ui/Joystick.h"
 #include "core/ui/MobileControl.h"
 #include "core/ui/PlayerControl.h"
+#include "core/ui/ScreenTapFx.h"
 #include "core/ui/SkeletonAnimationControl.h"
+#include "core/ui/TextPro.h"
+#include "core/ui/UIEraserTexture.h"
+#include "core/ui/WorldSpaceUI.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/ui/canvas/CanvasTypes.h"
@@ -28,6 +33,11 @@ void RegisterUITypes() {
     r.Register<GuideObj>();
     r.Register<JoystickGuide>();
     r.Register<PlayerControl>();
+    r.Register<ScreenTapFx>();
+    r.Register<WorldSpaceUI>();
+    r.Register<UIEraserTexture>();
+    r.Register<TextPro>();
+    r.Register<Empty4Raycast>();
 }
 
 }  // namespace zirvel

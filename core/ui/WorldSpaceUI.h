@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/base/Object.h"
 #include "engine/base/Vector.h"
 #include "engine/render/Camera.h"
@@ -14,7 +15,16 @@ namespace zirvel {
 // A UI panel in the 3D scene that faces the camera and keeps a readable size: its scale
 // follows the view depth (see WorldSpaceUIScale) from the base scale taken when its UI is made.
 class WorldSpaceUI : public engine::Behaviour {
+    ZIRVEL_TYPE(WorldSpaceUI, engine::Behaviour)
+
 public:
+    static void Describe(engine::TypeBuilder<WorldSpaceUI>& t) {
+        t.Field("OneScaleDistance", &WorldSpaceUI::OneScaleDistance)
+            .Field("downRatio", &WorldSpaceUI::downRatio)
+            .Field("cachedScale", &WorldSpaceUI::cachedScale)
+            .Field("maxScale", &WorldSpaceUI::maxScale);
+    }
+
     int OneScaleDistance = 4;
     float downRatio = 0.8f;
     engine::Vector3 cachedScale{1.0f, 1.0f, 1.0f};

@@ -4,6 +4,16 @@
 #include "core/root/tests/BootFixture.h"
 #include "core/ui/Empty4Raycast.h"
 #include "core/ui/Ex3DHolder.h"
+#include "core/ui/ScreenTapFx.h"
+#include "core/ui/TextPro.h"
+#include "core/ui/UIEraserTexture.h"
+#include "core/ui/WorldSpaceUI.h"
+#include "core/root/GameTypes.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/ui/canvas/Image.h"
+#include "testkit/ContentBuilder.h"
+#include "testkit/GameHarness.h"
 #include "engine/scene/Screen.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/EventSystem.h"
@@ -128,6 +138,87 @@ TEST(Empty4RaycastTest, DrawsNothingButCatchesRays) {
     engine::ui::EventSystem::RaycastAll({400, 300}, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].gameObject.get(), area);
+}
+
+// Every UI part a scene or template may carry, read from one packed template.
+TEST(UIPartsContentTest, APackedTemplateCarriesEveryUIPart) {
+    testkit::GameHarness harness;
+    zirvel::RegisterGameTypes();
+    testkit::ContentBuilder content;
+    content.Runtime("");
+    const std::string dir = "Assets/GameRes/prefab/ui/";
+    content.Texture(dir + "scratch.png", 4, 4);
+    const std::string key = dir + "parts.prefab";
+    using J = engine::Json;
+    content.Json(
+        key,
+        {{"name", "Parts"},
+         {"components", {{{"type", "Canvas"}}}},
+         {"children",
+          {{{"name", "tap"},
+            {"components",
+             {{{"type", "ScreenTapFx"},
+               {"fields",
+                {{"fxPath", "tap_star"}, {"fxLifeTime", 2.5}, {"modelControl", true}, {"UILayer", 5}, {"LoadingLayer", 19}}}}}}},
+           {{"name", "panel"},
+            {"components",
+             {{{"type", "WorldSpaceUI"},
+               {"fields", {{"OneScaleDistance", 6}, {"downRatio", 0.5}, {"maxScale", J::array({2, 3, 4})}}}}}}},
+           {{"name", "eraser"},
+            {"components",
+             {{{"type", "RawImage"}, {"fields", {{"texture", {{"$asset", dir + "scratch.png"}}}}}},
+              {{"type", "UIEraserTexture"},
+               {"fields", {{"brushRadius", 3}, {"finshPercent", 0.5}, {"m_image1", {{"$ref", "cover"}, {"component", "Image"}}}}}}}},
+            {"children", {{{"name", "cover"}, {"components", {{{"type", "Image"}}}}}}}},
+           {{"name", "label"},
+            {"components",
+             {{{"type", "TextPro"},
+               {"fields", {{"text", "竖排文字"}, {"fontSize", 20}, {"m_Virtical", true}, {"spacing", 1.5}}}}}}},
+           {{"name", "area"},
+            {"components", {{{"type", "Empty4Raycast"}, {"fields", {{"raycastTarget", true}}}}}}}}}});
+    ASSERT_TRUE(content.Build()) << content.error();
+    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(content.BundlePath(key));
+    ASSERT_NE(bundle, nullptr);
+    engine::GameObject* parts = engine::Instantiate(bundle->LoadAsset<engine::GameObject>(key));
+    ASSERT_NE(parts, nullptr);
+    harness.Step();
+    EXPECT_FALSE(harness.log().Contains("unknown component type")) << harness.log().Dump();
+    auto part = [&](const char* name) { return parts->transform()->Find(name)->gameObject(); };
+
+    auto* tap = part("tap")->GetComponent<zirvel::ScreenTapFx>();
+    ASSERT_NE(tap, nullptr);
+    EXPECT_EQ(tap->fxPath, "tap_star");
+    EXPECT_FLOAT_EQ(tap->fxLifeTime, 2.5f);
+    EXPECT_TRUE(tap->modelControl);
+    EXPECT_EQ(tap->UILayer, 5);
+    EXPECT_EQ(tap->LoadingLayer, 19);
+    EXPECT_EQ(zirvel::ScreenTapFx::instance.get(), tap);
+
+    auto* panel = part("panel")->GetComponent<zirvel::WorldSpaceUI>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->OneScaleDistance, 6);
+    EXPECT_FLOAT_EQ(panel->downRatio, 0.5f);
+    EXPECT_EQ(panel->maxScale, engine::Vector3(2, 3, 4));
+
+    auto* eraser = part("eraser")->GetComponent<zirvel::UIEraserTexture>();
+    ASSERT_NE(eraser, nullptr);
+    EXPECT_EQ(eraser->brushRadius, 3);
+    EXPECT_FLOAT_EQ(eraser->finshPercent, 0.5f);
+    EXPECT_EQ(eraser->m_image1.get(), parts->transform()->Find("eraser/cover")->gameObject()->GetComponent<engine::ui::Image>());
+    // Started on the packed picture: a working copy of its 4 x 4 pixels.
+    EXPECT_EQ(eraser->textureWidth(), 4);
+    EXPECT_FALSE(harness.log().Contains("has no picture to scratch"));
+
+    auto* label = part("label")->GetComponent<zirvel::TextPro>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "竖排文字");
+    EXPECT_EQ(label->fontSize(), 20);
+    EXPECT_TRUE(label->m_Virtical);
+    EXPECT_FLOAT_EQ(label->spacing, 1.5f);
+
+    auto* area = part("area")->GetComponent<zirvel::Empty4Raycast>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->raycastTarget());
 }
 
 }  // namespace

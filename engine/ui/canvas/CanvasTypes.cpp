@@ -5,8 +5,10 @@
 #include "engine/ui/canvas/EventSystem.h"
 #include "engine/ui/canvas/Graphic.h"
 #include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RawImage.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/canvas/StandaloneInputModule.h"
+#include "engine/ui/canvas/Text.h"
 
 namespace engine {
 
@@ -22,6 +24,8 @@ void RegisterCanvasTypes() {
     r.Register<ui::Canvas>();
     r.Register<ui::Graphic>();
     r.Register<ui::Image>();
+    r.Register<ui::RawImage>();
+    r.Register<ui::Text>();
     r.Declare<ui::EventSystem, Behaviour>("EventSystem");
     r.Declare<ui::StandaloneInputModule, Behaviour>("StandaloneInputModule");
 }

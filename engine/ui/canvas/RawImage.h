@@ -8,7 +8,11 @@ namespace engine::ui {
 
 // A graphic showing a texture (or part of it, uvRect) over its rectangle.
 class RawImage : public Graphic {
+    ZIRVEL_TYPE(RawImage, Graphic)
+
 public:
+    static void Describe(TypeBuilder<RawImage>& t) { t.Field("texture", &RawImage::m_texture); }
+
     Texture* texture() const { return m_texture.get(); }
     void set_texture(Texture* texture);
     Rect uvRect() const { return m_uvRect; }

@@ -13,7 +13,13 @@ namespace engine::ui {
 // per visible character in text order; subclasses change it in ModifyMesh (after the layout),
 // components beside it through IMeshModifier.
 class Text : public Graphic {
+    ZIRVEL_TYPE(Text, Graphic)
+
 public:
+    static void Describe(TypeBuilder<Text>& t) {
+        t.Field("text", &Text::m_text).Field("fontSize", &Text::m_fontSize).Field("lineSpacing", &Text::m_lineSpacing);
+    }
+
     const std::string& text() const { return m_text; }
     void set_text(std::string text);
     // The font asset is carried for whoever draws; the layout does not read its glyphs.
