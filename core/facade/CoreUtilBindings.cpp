@@ -4,6 +4,8 @@
 #include "core/base/GameSettings.h"
 #include "core/facade/CoreUtil.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/base/Debug.h"
 #include "engine/base/LayerMask.h"
 #include "engine/assets/Texture.h"
 #include "engine/lua/Class.h"
@@ -26,6 +28,52 @@ using engine::lua::LuaDelegate;
 using engine::lua::LuaFunctionRef;
 using engine::lua::LuaTableRef;
 
+// A component type by the name scripts know it by: the game's classes with or without their
+// module ("Zirvel.WorldSpaceUI", "WorldSpaceUI"), the engine's by their own ("Camera").
+const engine::TypeInfo* ComponentType(std::string_view name) {
+    constexpr std::string_view kModule = "Zirvel.";
+    if (name.substr(0, kModule.size()) == kModule) name.remove_prefix(kModule.size());
+    const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(name);
+    const engine::TypeInfo* component = engine::TypeRegistry::Get().Of<engine::Component>();
+    return info && component && info->IsA(component) ? info : nullptr;
+}
+
+engine::Component* FirstOf(const std::vector<engine::Component*>& all, const engine::TypeInfo* info) {
+    if (!info) return nullptr;
+    for (engine::Component* c : all) {
+        if (info->IsInstance(c)) return c;
+    }
+    return nullptr;
+}
+
+std::vector<engine::Component*> AllOf(const std::vector<engine::Component*>& all, const engine::TypeInfo* info) {
+    std::vector<engine::Component*> out;
+    if (!info) return out;
+    for (engine::Component* c : all) {
+        if (info->IsInstance(c)) out.push_back(c);
+    }
+    return out;
+}
+
+engine::Component* GetByName(const engine::GameObject& go, const std::string& type) {
+    return FirstOf(go.GetComponents<engine::Component>(), ComponentType(type));
+}
+engine::Component* GetInChildrenByName(const engine::GameObject& go, const std::string& type, bool includeInactive) {
+    return FirstOf(go.GetComponentsInChildren<engine::Component>(includeInactive), ComponentType(type));
+}
+std::vector<engine::Component*> GetAllByName(const engine::GameObject& go, const std::string& type) {
+    return AllOf(go.GetComponents<engine::Component>(), ComponentType(type));
+}
+// Nothing for a name that is no component type that content could place.
+engine::Component* AddByName(engine::GameObject& go, const std::string& type) {
+    const engine::TypeInfo* info = ComponentType(type);
+    if (!info || !info->canMakeComponent()) {
+        engine::Debug::LogError("AddComponent: no component type " + type);
+        return nullptr;
+    }
+    return go.AddComponent(info->NewComponent());
+}
+
 void BindEngineClasses(engine::lua::State& s) {
     Class<engine::Object>(s, "Object")
         .Property("name", [](const engine::Object& o) { return o.name(); })
@@ -34,11 +82,27 @@ void BindEngineClasses(engine::lua::State& s) {
         .Base<engine::Object>()
         .Property("activeSelf", [](const engine::GameObject& g) { return g.activeSelf(); })
         .Property("transform", [](const engine::GameObject& g) { return g.transform(); })
-        .Method("SetActive", [](engine::GameObject& g, bool v) { g.SetActive(v); });
+        .Method("SetActive", [](engine::GameObject& g, bool v) { g.SetActive(v); })
+        .Method("GetComponent", [](const engine::GameObject& g, const std::string& t) { return GetByName(g, t); })
+        .Method("GetComponentInChildren",
+                [](const engine::GameObject& g, const std::string& t) { return GetInChildrenByName(g, t, false); })
+        .Method("GetComponentInChildren", [](const engine::GameObject& g, const std::string& t,
+                                             bool inactive) { return GetInChildrenByName(g, t, inactive); })
+        .Method("GetComponents", [](const engine::GameObject& g, const std::string& t) { return GetAllByName(g, t); })
+        .Method("AddComponent", [](engine::GameObject& g, const std::string& t) { return AddByName(g, t); });
     Class<engine::Component>(s, "Component")
         .Base<engine::Object>()
         .Property("gameObject", [](const engine::Component& c) { return c.gameObject(); })
-        .Property("transform", [](const engine::Component& c) { return c.transform(); });
+        .Property("transform", [](const engine::Component& c) { return c.transform(); })
+        .Method("GetComponent", [](const engine::Component& c, const std::string& t) { return GetByName(*c.gameObject(), t); })
+        .Method("GetComponentInChildren", [](const engine::Component& c,
+                                             const std::string& t) { return GetInChildrenByName(*c.gameObject(), t, false); })
+        .Method("GetComponentInChildren",
+                [](const engine::Component& c, const std::string& t, bool inactive) {
+                    return GetInChildrenByName(*c.gameObject(), t, inactive);
+                })
+        .Method("GetComponents", [](const engine::Component& c, const std::string& t) { return GetAllByName(*c.gameObject(), t); })
+        .Method("AddComponent", [](engine::Component& c, const std::string& t) { return AddByName(*c.gameObject(), t); });
     Class<engine::Transform>(s, "Transform").Base<engine::Component>();
     Class<engine::LayerMask>(s, "LayerMask")
         .Static("NameToLayer", [](const std::string& name) { return engine::LayerMask::NameToLayer(name); })

@@ -56,6 +56,7 @@ void BindUIParts(engine::lua::State& s) {
         .Property("IsTyping", &ExTypingEffect::IsTyping);
 
     Class<UIEraserTexture>(s, "Zirvel.UIEraserTexture")
+        .Base<engine::Behaviour>()
         .Method("OnPointerDown", [](UIEraserTexture& e, Vector2 p) { e.OnPointerDown(p); })
         .Method("OnDrag", [](UIEraserTexture& e, Vector2 p) { e.OnDrag(p); })
         .Method("OnPointerUp", [](UIEraserTexture& e, Vector2 p) { e.OnPointerUp(p); })
@@ -69,6 +70,7 @@ void BindUIParts(engine::lua::State& s) {
                   [](UIEraserTexture& e, engine::ui::Image* i) { e.m_image3 = i; });
 
     Class<WorldSpaceUI>(s, "Zirvel.WorldSpaceUI")
+        .Base<engine::Behaviour>()
         .Method("SetUpCamera", [](WorldSpaceUI& w, engine::Camera* cam) { w.SetUpCamera(cam); })
         .Method("SetUpUIItem", [](WorldSpaceUI& w, const std::string& pkg, const std::string& item) {
             w.SetUpUIItem(pkg, item);

@@ -125,6 +125,59 @@ end
     EXPECT_FALSE(shared);
 }
 
+// Scripts find and add components by type name, so the bound classes get instances of their own.
+TEST_F(UIPartsBindingsTest, ScriptsGetAndAddComponentsByTypeName) {
+    Content(R"(
+function Main() end
+function Run()
+    local r = {}
+    Zirvel.CoreUtil.LoadPrefabSync("Assets/GameRes/prefab/probe.prefab", function(go) r.go = go end)
+    local go = r.go
+    r.before = go:GetComponent("Zirvel.WorldSpaceUI") == nil
+    local w = go:AddComponent("Zirvel.WorldSpaceUI")
+    w.OneScaleDistance = 7
+    r.same = go:GetComponent("WorldSpaceUI") == w and w:GetComponent("Zirvel.WorldSpaceUI") == w
+    r.distance = go:GetComponent("Zirvel.WorldSpaceUI").OneScaleDistance
+    r.onSelf = w.gameObject == go
+    -- Depth first, this object first; the inactive child only when asked.
+    r.first = go:GetComponentInChildren("Zirvel.WorldSpaceUI") == w
+    local kid = go.transform:GetComponentInChildren("Zirvel.UIEraserTexture")
+    r.kidHidden = kid == nil
+    kid = go:GetComponentInChildren("Zirvel.UIEraserTexture", true)
+    r.kidRadius = kid and kid:GetComponent("Zirvel.UIEraserTexture").gameObject.name
+    r.behaviours = #go:GetComponents("Behaviour")
+    r.transform = go:GetComponent("Transform") == go.transform
+    r.unknown = go:GetComponent("NoSuchType") == nil and #go:GetComponents("NoSuchType") == 0
+    r.notAdded = go:AddComponent("NoSuchType") == nil
+    return r.before, r.same, r.distance, r.onSelf, r.first, r.kidHidden, r.kidRadius, r.behaviours, r.transform,
+        r.unknown, r.notAdded
+end
+)");
+    content.Json("Assets/GameRes/prefab/probe.prefab",
+                 {{"name", "probe"},
+                  {"children",
+                   {{{"name", "kid"},
+                     {"active", false},
+                     {"components", {{{"type", "UIEraserTexture"}, {"fields", {{"brushRadius", 4}}}}}}}}}});
+    Pack();
+    ASSERT_NE(GameZirvel::game(), nullptr);
+    zirvel::LuaManager* lua = GameZirvel::existing()->luaManager.get();
+    auto r = lua->CallFunction("Run", {});
+    ASSERT_TRUE(r && r->size() == 11) << harness.log().Dump();
+    EXPECT_TRUE((*r)[0].AsBool());
+    EXPECT_TRUE((*r)[1].AsBool());
+    EXPECT_EQ((*r)[2].AsNumber(), 7.0);
+    EXPECT_TRUE((*r)[3].AsBool());
+    EXPECT_TRUE((*r)[4].AsBool());
+    EXPECT_TRUE((*r)[5].AsBool());
+    EXPECT_EQ((*r)[6].AsString(), "kid");
+    EXPECT_EQ((*r)[7].AsNumber(), 1.0);
+    EXPECT_TRUE((*r)[8].AsBool());
+    EXPECT_TRUE((*r)[9].AsBool());
+    EXPECT_TRUE((*r)[10].AsBool());
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Error, "AddComponent: no component type NoSuchType"));
+}
+
 TEST(Empty4RaycastTest, DrawsNothingButCatchesRays) {
     testkit::GameHarness harness;
     engine::Screen::SetResolution(800, 600, true);
