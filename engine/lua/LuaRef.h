@@ -47,9 +47,8 @@ public:
     // Releases the registry slot now when no script call is running, otherwise at the next
     // safe point; this reference (and its copies) become empty.
     void Dispose();
-    // Queues the registry slot for release at the state's next release step (the looper's, or
-    // a full collection), whatever is running. Until then this reference and its copies still
-    // reach the value; afterwards they read as released and call nothing.
+    // Queues the slot for release at the state's next release step (looper or full collection);
+    // until then this reference and its copies still reach the value, afterwards they call nothing.
     void QueueRelease();
     // Releases the registry slot now, even inside a script call (the value itself stays alive
     // while the script still holds it); this reference (and its copies) become empty.
