@@ -12,9 +12,13 @@
 #include "engine/lua/LuaCoroutines.h"
 #include "engine/lua/NativeLibs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/gui/GTweener.h"
 #include "engine/ui/gui/GTweenBindings.h"
 #include "render/RenderTypes.h"
+#include "scene/MapLoader.h"
+#include "scene/MapLoader2.h"
 #include "resources/AssetBundleData.h"
+#include "resources/AssetReportableScriptObject.h"
 #include "resources/ResourceManager.h"
 #include "resources/ReusableBindings.h"
 #include "story/ServiceBindings.h"
@@ -154,6 +158,33 @@ void LuaManager::OpenLuaSocket() {
     m_lua->AddPreload("mime.core", luaopen_mime_core);
 }
 
+namespace {
+
+// The data assets that list what they need, and the two kinds of map component.
+void BindDataAndMaps(State& s) {
+    engine::lua::Class<engine::ScriptableObject>(s, "ScriptableObject").Base<engine::Object>();
+    engine::lua::Class<AssetReportableScriptObject>(s, "Zirvel.AssetReportableScriptObject")
+        .Base<engine::ScriptableObject>()
+        .Field("includeInBuild", &AssetReportableScriptObject::includeInBuild)
+        .Method("ReportAssets", [](AssetReportableScriptObject& a) { return a.ReportAssets(); })
+        .Method("CheckAssets", [](AssetReportableScriptObject& a) { return a.CheckAssets(); });
+    engine::lua::Class<MapLoader>(s, "Zirvel.MapLoader")
+        .Base<engine::Behaviour>()
+        .StaticProperty("Inst", [] { return MapLoader::Inst(); });
+    engine::lua::Class<MapLoader2>(s, "Zirvel.MapLoader2")
+        .Base<engine::Behaviour>()
+        .Property("CurrentRoom", [](const MapLoader2& m) { return m.CurrentRoom(); })
+        .Property("talkCam", [](const MapLoader2& m) { return m.talkCam.get(); })
+        .Property("mapBuildingRoot", [](const MapLoader2& m) { return m.mapBuildingRoot.get(); })
+        .Method("IsPlayerInDoor", [](const MapLoader2& m) { return m.IsPlayerInDoor(); })
+        .Method("GetBattleRoom", [](MapLoader2& m) { return m.GetBattleRoom(); })
+        .Method("PlayCameraShakeScreen", [](MapLoader2& m, float amplitude, float duration) {
+            return engine::gui::GTweenerRef(m.PlayCameraShakeScreen(amplitude, duration));
+        });
+}
+
+}  // namespace
+
 void LuaManager::RegisterBindings(State& s) {
     engine::lua::Class<GameDebug>(s, "Zirvel.GameDebug")
         .Static("Init", [](const std::string& path, const std::string& base) { GameDebug::Init(path, base); })
@@ -183,6 +214,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindTown(s);
     BindUIParts(s);
     BindCamerasAndGuides(s);
+    BindDataAndMaps(s);
 }
 
 void LuaManager::InitStart() {

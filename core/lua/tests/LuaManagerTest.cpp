@@ -345,3 +345,51 @@ TEST_F(LuaManagerTest, TheRootNamesTheGameLayersForScripts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LuaManagerTest, ScriptsReachDataAssetsAndTheMapComponents) {
+    Content(R"(
+function Main() end
+function Run()
+    local r = {}
+    Zirvel.CoreUtil.LoadAsset("Assets/GameRes/t/info.asset", function(a) r.info = a end)
+    Zirvel.CoreUtil.LoadPrefabSync("Assets/GameRes/t/map.prefab", function(go) r.map = go end)
+    return r
+end
+function Probe(r)
+    local info = r.info
+    local map = r.map:GetComponent("Zirvel.MapLoader2")
+    local old = r.map:GetComponent("Zirvel.MapLoader")
+    info.includeInBuild = true
+    return info.includeInBuild, info:ReportAssets() == nil, info:CheckAssets(),
+        map:IsPlayerInDoor(), map.CurrentRoom == nil, map.mapBuildingRoot.gameObject.name,
+        map.talkCam == nil, Zirvel.MapLoader.Inst == old
+end
+)");
+    content.Json("Assets/GameRes/t/info.asset", {{"type", "AssetInfo"}, {"fields", {{"includeInBuild", false}}}});
+    content.Json("Assets/GameRes/t/map.prefab",
+                 {{"name", "Map"},
+                  {"components",
+                   {{{"type", "MapLoader"}},
+                    {{"type", "MapLoader2"}, {"fields", {{"mapBuildingRoot", {{"$ref", "buildings"}, {"component", "Transform"}}}}}}}},
+                  {"children", {{{"name", "buildings"}}}}});
+    LuaManager* lua = Boot();
+    ASSERT_NE(lua, nullptr);
+    auto got = lua->CallFunction("Run", {});
+    ASSERT_TRUE(got && got->size() == 1);
+    engine::lua::LuaTableRef r = (*got)[0].AsTable();
+    ASSERT_TRUE(harness.StepUntil([&] { return !r.Get("info").IsNil(); }, 30)) << harness.log().Dump();
+    auto p = lua->CallFunction("Probe", {Value(r)});
+    ASSERT_TRUE(p && p->size() == 8) << harness.log().Dump();
+    EXPECT_TRUE((*p)[0].AsBool());
+    EXPECT_TRUE((*p)[1].AsBool());
+    EXPECT_TRUE((*p)[2].AsBool());
+    EXPECT_FALSE((*p)[3].AsBool());
+    EXPECT_TRUE((*p)[4].AsBool());
+    EXPECT_EQ((*p)[5].AsString(), "buildings");
+    EXPECT_TRUE((*p)[6].AsBool());
+    EXPECT_TRUE((*p)[7].AsBool());
+}
+
+}  // namespace
