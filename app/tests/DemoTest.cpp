@@ -83,6 +83,8 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
     EXPECT_TRUE(root->levelManager->IsCurrentLevelLoaded());
     EXPECT_NE(engine::GameObject::Find("DemoTown"), nullptr);
     EXPECT_EQ(h.log().Count(engine::LogType::Exception), 0u);
+    // The demo ships the UI fonts the start loads.
+    EXPECT_FALSE(h.log().Contains("load asset failed at path")) << h.log().Dump();
 }
 
 TEST(DemoTest, SetOverridesAreParsedAndRefusedWhenMalformed) {
