@@ -168,6 +168,8 @@ void BindDataAndMaps(State& s) {
         .Field("includeInBuild", &AssetReportableScriptObject::includeInBuild)
         .Method("ReportAssets", [](AssetReportableScriptObject& a) { return a.ReportAssets(); })
         .Method("CheckAssets", [](AssetReportableScriptObject& a) { return a.CheckAssets(); });
+    // Objects reach scripts as their own class: the data asset of one engine asset too.
+    engine::lua::Class<AssetInfo>(s, "Zirvel.AssetInfo").Base<AssetReportableScriptObject>();
     engine::lua::Class<MapLoader>(s, "Zirvel.MapLoader")
         .Base<engine::Behaviour>()
         .StaticProperty("Inst", [] { return MapLoader::Inst(); });

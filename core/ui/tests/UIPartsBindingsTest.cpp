@@ -145,7 +145,8 @@ function Run()
     r.kidHidden = kid == nil
     kid = go:GetComponentInChildren("Zirvel.UIEraserTexture", true)
     r.kidRadius = kid and kid:GetComponent("Zirvel.UIEraserTexture").gameObject.name
-    r.behaviours = #go:GetComponents("Behaviour")
+    -- The panel's own UI panel comes with it.
+    r.behaviours = #go:GetComponents("Behaviour") == 2 and #go:GetComponents("Zirvel.WorldSpaceUI") == 1
     r.transform = go:GetComponent("Transform") == go.transform
     r.unknown = go:GetComponent("NoSuchType") == nil and #go:GetComponents("NoSuchType") == 0
     r.notAdded = go:AddComponent("NoSuchType") == nil
@@ -171,7 +172,7 @@ end
     EXPECT_TRUE((*r)[4].AsBool());
     EXPECT_TRUE((*r)[5].AsBool());
     EXPECT_EQ((*r)[6].AsString(), "kid");
-    EXPECT_EQ((*r)[7].AsNumber(), 1.0);
+    EXPECT_TRUE((*r)[7].AsBool());
     EXPECT_TRUE((*r)[8].AsBool());
     EXPECT_TRUE((*r)[9].AsBool());
     EXPECT_TRUE((*r)[10].AsBool());
@@ -221,7 +222,7 @@ TEST(UIPartsContentTest, APackedTemplateCarriesEveryUIPart) {
             {"components",
              {{{"type", "RawImage"}, {"fields", {{"texture", {{"$asset", dir + "scratch.png"}}}}}},
               {{"type", "UIEraserTexture"},
-               {"fields", {{"brushRadius", 3}, {"finshPercent", 0.5}, {"m_image1", {{"$ref", "cover"}, {"component", "Image"}}}}}}}},
+               {"fields", {{"brushRadius", 3}, {"finshPercent", 0.5}, {"m_image1", {{"$ref", "eraser/cover"}, {"component", "Image"}}}}}}}},
             {"children", {{{"name", "cover"}, {"components", {{{"type", "Image"}}}}}}}},
            {{"name", "label"},
             {"components",
@@ -230,6 +231,10 @@ TEST(UIPartsContentTest, APackedTemplateCarriesEveryUIPart) {
            {{"name", "area"},
             {"components", {{{"type", "Empty4Raycast"}, {"fields", {{"raycastTarget", true}}}}}}}}}});
     ASSERT_TRUE(content.Build()) << content.error();
+    // The picture's bundle first, when it has one of its own.
+    if (content.BundlePath(dir + "scratch.png") != content.BundlePath(key)) {
+        ASSERT_NE(engine::AssetBundle::LoadFromFile(content.BundlePath(dir + "scratch.png")), nullptr);
+    }
     engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(content.BundlePath(key));
     ASSERT_NE(bundle, nullptr);
     engine::GameObject* parts = engine::Instantiate(bundle->LoadAsset<engine::GameObject>(key));
