@@ -2,6 +2,7 @@
 
 #include "core/base/GameDebug.h"
 #include "core/ui/CameraInputBindings.h"
+#include "core/facade/AnimationBindings.h"
 #include "core/bridge/BridgeBindings.h"
 #include "core/facade/CoreUtilBindings.h"
 #include "core/lua/LuaConst.h"
@@ -217,6 +218,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindUIParts(s);
     BindCamerasAndGuides(s);
     BindDataAndMaps(s);
+    BindAnimation(s);
 }
 
 void LuaManager::InitStart() {

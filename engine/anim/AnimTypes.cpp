@@ -38,13 +38,69 @@ void RegisterAnimTypes() {
         .Field("keys", &AnimationCurve::keys)
         .Field("preWrapMode", &AnimationCurve::preWrapMode)
         .Field("postWrapMode", &AnimationCurve::postWrapMode);
+    r.Record<AnimationCurveBinding>("AnimationCurveBinding")
+        .Field("path", &AnimationCurveBinding::path)
+        .Field("propertyName", &AnimationCurveBinding::propertyName)
+        .Field("curve", &AnimationCurveBinding::curve);
     r.Register<AnimationClip>();
     r.Register<Animation>();
+    r.Enum<AnimatorControllerParameterType>("AnimatorControllerParameterType",
+                                            {{"Float", AnimatorControllerParameterType::Float},
+                                             {"Int", AnimatorControllerParameterType::Int},
+                                             {"Bool", AnimatorControllerParameterType::Bool},
+                                             {"Trigger", AnimatorControllerParameterType::Trigger}});
+    r.Enum<AnimatorConditionMode>("AnimatorConditionMode",
+                                  {{"If", AnimatorConditionMode::If}, {"IfNot", AnimatorConditionMode::IfNot},
+                                   {"Greater", AnimatorConditionMode::Greater}, {"Less", AnimatorConditionMode::Less},
+                                   {"Equals", AnimatorConditionMode::Equals},
+                                   {"NotEqual", AnimatorConditionMode::NotEqual}});
+    r.Record<AnimatorControllerParameter>("AnimatorControllerParameter")
+        .Field("name", &AnimatorControllerParameter::name)
+        .Field("type", &AnimatorControllerParameter::type)
+        .Field("defaultFloat", &AnimatorControllerParameter::defaultFloat)
+        .Field("defaultInt", &AnimatorControllerParameter::defaultInt)
+        .Field("defaultBool", &AnimatorControllerParameter::defaultBool);
+    r.Record<AnimatorCondition>("AnimatorCondition")
+        .Field("mode", &AnimatorCondition::mode)
+        .Field("parameter", &AnimatorCondition::parameter)
+        .Field("threshold", &AnimatorCondition::threshold);
+    r.Record<AnimatorStateTransition>("AnimatorStateTransition")
+        .Field("destinationState", &AnimatorStateTransition::destinationState)
+        .Field("conditions", &AnimatorStateTransition::conditions)
+        .Field("hasExitTime", &AnimatorStateTransition::hasExitTime)
+        .Field("exitTime", &AnimatorStateTransition::exitTime)
+        .Field("hasFixedDuration", &AnimatorStateTransition::hasFixedDuration)
+        .Field("duration", &AnimatorStateTransition::duration)
+        .Field("offset", &AnimatorStateTransition::offset)
+        .Field("canTransitionToSelf", &AnimatorStateTransition::canTransitionToSelf);
+    r.Register<StateMachineBehaviour>();
+    r.Record<ChildMotion>("ChildMotion")
+        .Field("motion", &ChildMotion::motion)
+        .Field("threshold", &ChildMotion::threshold)
+        .Field("timeScale", &ChildMotion::timeScale);
+    r.Record<BlendTree>("BlendTree")
+        .Field("blendParameter", &BlendTree::blendParameter)
+        .Field("children", &BlendTree::children);
     r.Record<AnimatorState>("AnimatorState")
         .Field("name", &AnimatorState::name)
+        .Field("tag", &AnimatorState::tag)
         .Field("motion", &AnimatorState::motion)
-        .Field("speed", &AnimatorState::speed);
+        .Field("blendTree", &AnimatorState::blendTree)
+        .Field("speed", &AnimatorState::speed)
+        .Field("speedParameter", &AnimatorState::speedParameter)
+        .Field("transitions", &AnimatorState::transitions)
+        .Field("behaviours", &AnimatorState::behaviours);
+    r.Record<AnimatorControllerLayer>("AnimatorControllerLayer")
+        .Field("name", &AnimatorControllerLayer::name)
+        .Field("defaultWeight", &AnimatorControllerLayer::defaultWeight)
+        .Field("defaultState", &AnimatorControllerLayer::defaultState)
+        .Field("states", &AnimatorControllerLayer::states)
+        .Field("anyStateTransitions", &AnimatorControllerLayer::anyStateTransitions);
     r.Register<AnimatorController>();
+    r.Record<AnimationClipPair>("AnimationClipPair")
+        .Field("originalClip", &AnimationClipPair::originalClip)
+        .Field("overrideClip", &AnimationClipPair::overrideClip);
+    r.Register<AnimatorOverrideController>();
     r.Register<Animator>();
     r.Record<SkeletonAnimationInfo>("SkeletonAnimationInfo")
         .Field("name", &SkeletonAnimationInfo::name)

@@ -17,4 +17,14 @@ AnimationClip* AnimationClip::Create(std::string name, float length, bool loop) 
     return clip;
 }
 
+void AnimationClip::SetCurve(std::string path, std::string propertyName, AnimationCurve curve) {
+    for (AnimationCurveBinding& b : curves) {
+        if (b.path == path && b.propertyName == propertyName) {
+            b.curve = std::move(curve);
+            return;
+        }
+    }
+    curves.push_back({std::move(path), std::move(propertyName), std::move(curve)});
+}
+
 }  // namespace engine
