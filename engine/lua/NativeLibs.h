@@ -22,8 +22,9 @@ public:
     // "!n" alignment), padding "x", integers "b B h H l L j J T in In", "f", "d", zero-ended
     // "s" and fixed "cn" strings ("c0" takes its length from the preceding integer).
     static int OpenStruct(lua_State* L);
-    // "pb": load(descriptorSetBytes) -> true | false, message; encode(typeName, table) -> bytes;
-    // decode(typeName, bytes) -> table. Each state has its own descriptor pool.
+    // "pb": protocol buffer messages as tables over descriptor sets loaded at run time (load,
+    // encode, decode, pack, unpack, type information, options, default tables, hooks and
+    // states of their own).
     static int OpenPb(lua_State* L);
 
     // Opens "pb", "struct" and "lpeg" in that order, then "cjson" and "cjson.safe" into the
