@@ -6,6 +6,8 @@
 #include "actor/FaceCode.h"
 #include "core/base/GameDebug.h"
 #include "core/base/GameRoot.h"
+#include "core/base/ZirvelConst.h"
+#include "engine/ui/gui/GTween.h"
 #include "engine/assets/Texture.h"
 #include "engine/base/Format.h"
 #include "engine/scene/GameObject.h"
@@ -189,7 +191,49 @@ int32_t FacePaintControl::paintIndex(FacePaintType type) const {
 
 void FacePaintControl::Awake() { m_renderer = gameObject()->GetComponent<engine::SkinnedMeshRenderer>(); }
 
-void FacePaintControl::OnDestroy() { ReleaseTextures(); }
+void FacePaintControl::OnDestroy() {
+    RemoveHightlightEffect();
+    if (engine::Material* mat = faceHightLightMat.get()) {
+        // The renderer went first: the copy and its reference go all the same.
+        faceHightLightMat = nullptr;
+        engine::Object::Destroy(mat);
+        if (ResourceManager* res = GameRoot::ExistingResources())
+            res->Unload(std::string(ZirvelConst::GameResPath) + std::string(FaceHighlightMaterialPath));
+    }
+    StopTweens();
+    ReleaseTextures();
+    for (const auto& m : m_ownCopies)
+        if (m) engine::Object::Destroy(m.get());
+    m_ownCopies.clear();
+}
+
+bool FacePaintControl::TakeMaterials() {
+    engine::Renderer* renderer = m_renderer.get();
+    if (!renderer) return false;
+    if (m_materialsTaken) return true;
+    m_materials.clear();
+    for (engine::Material* shared : renderer->sharedMaterials()) {
+        engine::Material* own = shared ? engine::Asset::Create<engine::Material>(*shared) : nullptr;
+        if (own) {
+            own->set_name(shared->name() + " (Instance)");
+            m_ownCopies.emplace_back(own);
+        }
+        m_materials.emplace_back(own);
+    }
+    m_materialsTaken = true;
+    m_dirty = false;
+    SetOnRenderer();
+    return true;
+}
+
+void FacePaintControl::SetOnRenderer() {
+    engine::Renderer* renderer = m_renderer.get();
+    if (!renderer) return;
+    std::vector<engine::Material*> list;
+    list.reserve(m_materials.size());
+    for (const auto& m : m_materials) list.push_back(m.get());
+    renderer->set_sharedMaterials(list);
+}
 
 void FacePaintControl::ReleaseTextures() {
     ResourceManager* res = GameRoot::ExistingResources();
@@ -200,14 +244,7 @@ void FacePaintControl::ReleaseTextures() {
 }
 
 void FacePaintControl::ProcessFacePaint(int32_t groupId, float value, bool delay) {
-    engine::Renderer* renderer = m_renderer.get();
-    if (!renderer) return;
-    if (!m_materialsTaken) {
-        m_materials.clear();
-        for (engine::Material* m : renderer->materials()) m_materials.emplace_back(m);
-        m_materialsTaken = true;
-        m_dirty = false;
-    }
+    if (!TakeMaterials()) return;
     const auto it = s_groupToPaint.find(groupId);
     if (it == s_groupToPaint.end()) return;
     const FacePaintType type = it->second;
@@ -336,9 +373,94 @@ void FacePaintControl::ApplyChanges() {
     if (!m_dirty || m_changeCount != 0) return;
     m_changeCount = 0;
     m_dirty = false;
-    // The materials edited are the renderer's own instances, so they are already in place;
-    // the apply marks the moment every change of the batch is there together.
+    SetOnRenderer();
     ++m_applied;
+}
+
+void FacePaintControl::InitHighlightEffect() {
+    if (faceHightLightMat || m_highlightLoading) return;
+    ResourceManager* res = GameRoot::ExistingResources();
+    if (!res) return;
+    m_highlightLoading = true;
+    engine::Ref<FacePaintControl> self(this);
+    const std::string path = std::string(ZirvelConst::GameResPath) + std::string(FaceHighlightMaterialPath);
+    res->Load(path, [self, path](engine::Object* asset) {
+        FacePaintControl* control = self.get();
+        auto* source = dynamic_cast<engine::Material*>(asset);
+        if (!control || !source) {
+            // Nothing to show: the reference goes back at once.
+            if (ResourceManager* manager = GameRoot::ExistingResources()) manager->Unload(path);
+            if (control) control->m_highlightLoading = false;
+            return;
+        }
+        control->m_highlightLoading = false;
+        engine::Material* copy = engine::Asset::Create<engine::Material>(*source);
+        copy->set_name(source->name());
+        control->faceHightLightMat = copy;
+        if (control->TakeMaterials()) {
+            control->m_materials.emplace_back(copy);
+            control->SetOnRenderer();
+        }
+    });
+}
+
+void FacePaintControl::StopTweens() {
+    if (engine::gui::GTweener* t = ringTween.get()) t->Kill();
+    if (engine::gui::GTweener* t = brightTween.get()) t->Kill();
+    ringTween = {};
+    brightTween = {};
+}
+
+void FacePaintControl::PulseBrightness(float from, float to, float seconds, bool forever) {
+    engine::Ref<engine::Material> mat = faceHightLightMat;
+    engine::Ref<FacePaintControl> self(this);
+    engine::gui::GTweener* t = engine::gui::GTween::To(from, to, seconds)->SetEase(engine::gui::EaseType::Linear);
+    t->OnUpdate([mat](engine::gui::GTweener* tw) {
+        if (engine::Material* m = mat.get()) m->SetFloat("_HighlightBrightness", tw->value().x * tw->value().x);
+    });
+    if (forever) {
+        t->SetRepeat(-1, true);
+    } else {
+        t->OnComplete([self] {
+            if (FacePaintControl* c = self.get(); c && c->faceHightLightMat) c->PulseBrightness(0.2f, 0.55f, 6.0f, true);
+        });
+    }
+    brightTween = t;
+}
+
+void FacePaintControl::OnSelectHighlightIndex(int32_t highlightId, float x, float y) {
+    engine::Material* mat = faceHightLightMat.get();
+    if (!mat) return;
+    mat->SetInt("_ID", highlightId);
+    const engine::Vector4 ring = mat->GetVector("_RingParameter");
+    mat->SetVector("_RingParameter", engine::Vector4(x, y, ring.z, 0.0f));
+    mat->SetFloat("_HighlightBrightness", 1.0f);
+    StopTweens();
+    if (x > 0 && y > 0) {
+        engine::Ref<engine::Material> ref(mat);
+        ringTween = engine::gui::GTween::To(0.0f, 1.2f, 6.0f)
+                        ->SetEase(engine::gui::EaseType::Linear)
+                        ->OnUpdate([ref](engine::gui::GTweener* tw) {
+                            if (engine::Material* m = ref.get()) {
+                                engine::Vector4 v = m->GetVector("_RingParameter");
+                                v.w = tw->value().x;
+                                m->SetVector("_RingParameter", v);
+                            }
+                        });
+    }
+    PulseBrightness(1.0f, 0.2f, 4.0f, false);
+}
+
+void FacePaintControl::RemoveHightlightEffect() {
+    engine::Material* mat = faceHightLightMat.get();
+    if (!mat || !m_renderer) return;
+    std::erase_if(m_materials, [mat](const engine::Ref<engine::Material>& m) { return m.get() == mat; });
+    SetOnRenderer();
+    faceHightLightMat = nullptr;
+    engine::Object::Destroy(mat);
+    if (ResourceManager* res = GameRoot::ExistingResources())
+        res->Unload(std::string(ZirvelConst::GameResPath) + std::string(FaceHighlightMaterialPath));
+    StopTweens();
 }
 
 void RegisterFacePaintControl() {

@@ -11,6 +11,7 @@
 #include "engine/base/OrderedMap.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/ui/gui/GTweener.h"
 
 namespace zirvel::KneadFace {
 
@@ -55,6 +56,12 @@ public:
     static std::string GetMakeupTextureParam(int32_t id);
     engine::Material* GetMaterial(FacePaintType type) const;
 
+    // The face editor's selection highlight: an extra material on the face, its ring grown
+    // from a start point and its brightness pulsing.
+    void InitHighlightEffect();
+    void OnSelectHighlightIndex(int32_t highlightId, float x, float y);
+    void RemoveHightlightEffect();
+
     // The texture index in use for a type (0: the template's own).
     int32_t paintIndex(FacePaintType type) const;
     int32_t pendingLoads() const { return m_changeCount; }
@@ -68,6 +75,9 @@ public:
     bool m_dirty = false;
     int32_t m_changeCount = 0;
     bool m_delayApply = false;
+    engine::Ref<engine::Material> faceHightLightMat;
+    engine::gui::GTweenerRef ringTween;
+    engine::gui::GTweenerRef brightTween;
 
 protected:
     void Awake() override;
@@ -77,11 +87,19 @@ private:
     void LoadTexture(FacePaintType type, int32_t index, const std::string& path, engine::Material* material,
                      const std::string& key, bool delay);
     void ReleaseTextures();
+    bool TakeMaterials();
+    void SetOnRenderer();
+    void StopTweens();
+    void PulseBrightness(float from, float to, float seconds, bool forever);
 
     bool m_materialsTaken = false;
     int32_t m_applied = 0;
     // The path loaded for each recorded type, released when the type changes texture.
     std::map<FacePaintType, std::string> m_paintPaths;
+    // The face's material instances, made from the renderer's at the first paint and set on it;
+    // this control owns them.
+    std::vector<engine::Ref<engine::Material>> m_ownCopies;
+    bool m_highlightLoading = false;
 };
 
 void RegisterFacePaintControl();

@@ -65,6 +65,8 @@ protected:
                        {{"headData", {{{"name", "jaw"}, {"v2Type", "Position"}, {"properities", {1, 2, 3}}, {"values", {"UpDown", "Scale"}}}}},
                         {"senseData", {{{"name", "eye"}, {"type", "EYE"}, {"properities", {4, 5}}}}},
                         {"paintData", {{{"name", "lip"}, {"type", "MOUTH"}, {"texture", "lip"}}}}}}});
+        content.Json("Assets/GameRes/kneadface/material/face_highlight.mat",
+                     {{"shader", "Zirvel/Standard"}, {"vectors", {{"_RingParameter", {0, 0, 0.3, 0}}}}, {"floats", {{"_HighlightBrightness", 0}}}});
         Content(kMain);
         Pack();
         ASSERT_NE(GameZirvel::game(), nullptr);
@@ -77,7 +79,7 @@ protected:
     }
     zirvel::ResourceManager* Resources() { return GameZirvel::existing()->resManager.get(); }
     engine::Material* Mat(const char* name) {
-        for (engine::Material* m : face->GetComponent<engine::SkinnedMeshRenderer>()->materials())
+        for (engine::Material* m : face->GetComponent<engine::SkinnedMeshRenderer>()->sharedMaterials())
             if (m->name().find(name) != std::string::npos) return m;
         return nullptr;
     }
@@ -205,6 +207,42 @@ TEST_F(FacePaintControlTest, DelayedRequestsWaitForApplyChanges) {
               kRep + "iris/iris_female_7.tga");
     EXPECT_EQ(FacePaintControl::GetPaintKeyName(FacePaintType::TMPDATA), "");
     EXPECT_EQ(FacePaintControl::GetPaintMaterialName(FacePaintType::NONE), "face_0");
+}
+
+TEST_F(FacePaintControlTest, TheHighlightJoinsTheFaceMaterialsAndPulses) {
+    const std::string path = "Assets/GameRes/kneadface/material/face_highlight.mat";
+    auto* renderer = face->GetComponent<engine::SkinnedMeshRenderer>();
+    paint->OnSelectHighlightIndex(1, 0.5f, 0.5f);  // nothing before the highlight is there
+    paint->InitHighlightEffect();
+    ASSERT_TRUE(harness.StepUntil([&] { return paint->faceHightLightMat.get() != nullptr; }, 30));
+    ASSERT_EQ(renderer->sharedMaterials().size(), 3u);
+    engine::Material* mat = renderer->sharedMaterials()[2];
+    EXPECT_EQ(mat, paint->faceHightLightMat.get());
+    EXPECT_EQ(Refs(path), 1);
+    // x = 0: only the brightness runs, from 1 down (squared).
+    paint->OnSelectHighlightIndex(3, 0.0f, 0.5f);
+    EXPECT_EQ(mat->GetInt("_ID"), 3);
+    EXPECT_FLOAT_EQ(mat->GetFloat("_HighlightBrightness"), 1.0f);
+    EXPECT_FLOAT_EQ(mat->GetVector("_RingParameter").z, 0.3f);
+    harness.Step(30);
+    const float b = mat->GetFloat("_HighlightBrightness");
+    EXPECT_LT(b, 1.0f);
+    EXPECT_GT(b, 0.04f);
+    EXPECT_FLOAT_EQ(mat->GetVector("_RingParameter").w, 0.0f);
+    // A start point grows the ring.
+    paint->OnSelectHighlightIndex(4, 0.25f, 0.5f);
+    harness.Step(30);
+    EXPECT_GT(mat->GetVector("_RingParameter").w, 0.0f);
+    EXPECT_FLOAT_EQ(mat->GetVector("_RingParameter").x, 0.25f);
+    paint->RemoveHightlightEffect();
+    EXPECT_EQ(renderer->sharedMaterials().size(), 2u);
+    EXPECT_EQ(paint->faceHightLightMat.get(), nullptr);
+    EXPECT_EQ(Refs(path), 0);
+    // Shown again, it goes with the face.
+    paint->InitHighlightEffect();
+    ASSERT_TRUE(harness.StepUntil([&] { return paint->faceHightLightMat.get() != nullptr; }, 30));
+    engine::Object::DestroyImmediate(face);
+    EXPECT_EQ(Refs(path), 0);
 }
 
 TEST_F(FacePaintControlTest, FaceDataNumbersItsItemsHeadFirst) {
