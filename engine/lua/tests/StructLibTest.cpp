@@ -106,15 +106,17 @@ TEST_F(StructLibTest, BadFormatsAndDataAreScriptErrors) {
     };
     const Row rows[] = {
         {"struct.pack('z', 1)", "bad argument #1 to 'pack' (invalid format option 'z')"},
-        {"struct.size('i4 q')", "bad argument #1 to 'size' (invalid format option 'q')"},
+        {"struct.size('i4 ?')", "bad argument #1 to 'size' (invalid format option '?')"},
         {"struct.unpack('<i4', 'ab')", "bad argument #2 to 'unpack' (data string too short)"},
         {"struct.unpack('<i2', 'abcd', 4)", "bad argument #2 to 'unpack' (data string too short)"},
         {"struct.unpack('<i2', 'abcd', 0)", "bad argument #3 to 'unpack' (offset must be 1 or greater)"},
         {"struct.size('s')", "bad argument #1 to 'size' (variable-length format)"},
         {"struct.size('c0')", "bad argument #1 to 'size' (variable-length format)"},
         {"struct.pack('!3 i4', 1)", "alignment 3 is not a power of 2"},
-        {"struct.pack('i33', 1)", "integral size 33 is out of the limits 1 to 32"},
-        {"struct.pack('!8 i3', 1)", "format asks for alignment not power of 2"},
+        {"struct.pack('i33', 1)", "integral size 33 is out of the limits 0 to 32"},
+        {"struct.pack('i0', 'x')", "bad argument #2 to 'pack' (number expected, got string)"},
+        {"struct.size('c9223372036854775808 c9223372036854775808')", "bad argument #1 to 'size' (format result too large)"},
+        {"struct.size('c18446744073709551615 !8 d')", "bad argument #1 to 'size' (format result too large)"},
         {"struct.unpack('c0', 'abc')", "format 'c0' needs a previous size"},
         {"struct.unpack('s', 'abc')", "unfinished string in data"},
         {"struct.pack('c4', 'ab')", "bad argument #2 to 'pack' (string too short)"},
@@ -126,4 +128,37 @@ TEST_F(StructLibTest, BadFormatsAndDataAreScriptErrors) {
         std::string e = Error(std::string("local t = struct ") + row.code);
         EXPECT_NE(e.find(row.message), std::string::npos) << e;
     }
+}
+
+// Odd corners of the format: integers of no bytes, sizes that are no power of two under an
+// alignment, letters `size` does not know, integers wider than eight bytes.
+TEST_F(StructLibTest, FormatCorners) {
+    auto r = s.DoString(R"(
+        local rows = {
+          { struct.size('q'), 0 },
+          { struct.size('i4 q'), 4 },
+          { struct.size('i0 I0'), 0 },
+          { struct.pack('<i0 I0 b', 5, 6, 7), '\7' },
+          { select('#', struct.unpack('<i0 I0', '')), 3 },
+          { (struct.unpack('<i0', '')), 0 },
+          { struct.pack('!4 i3', 1), '\0\0\1\0\0' },
+          { struct.pack('!4 b i3', 1, 2), '\1\0\0\2\0\0' },
+          { struct.size('!4 b i3'), 6 },
+          { select(2, struct.unpack('!4 b i3', '\1\0\0\2\0\0')), 2 },
+          { struct.pack('!8 b i3 b', 1, 2, 3), '\1\0\0\2\0\0\3' },
+          { struct.pack('>i16', -2), ('\255'):rep(15) .. '\254' },
+          { struct.pack('<i9', -1), ('\255'):rep(9) },
+          { struct.pack('<I12', 2^40), '\0\0\0\0\0\1' .. ('\0'):rep(6) },
+          { (struct.unpack('>i16', ('\255'):rep(15) .. '\254')), -2 },
+          { (struct.unpack('<i12', ('\255'):rep(12))), -1 },
+        }
+        for i, row in ipairs(rows) do
+          if row[1] ~= row[2] then
+            error('row ' .. i .. ': got ' .. string.format('%q', tostring(row[1])) .. ', want ' .. string.format('%q', tostring(row[2])))
+          end
+        end
+        return #rows
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].AsNumber(), 16);
 }
