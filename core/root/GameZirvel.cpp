@@ -13,6 +13,7 @@
 #include "core/root/GameTypes.h"
 #include "core/ui/ExLoader.h"
 #include "core/ui/ExUIPackage.h"
+#include "core/ui/UIPartsBindings.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/base/Time.h"
@@ -245,6 +246,7 @@ void GameZirvel::StopGameState(const std::string& state) {
 void GameZirvel::StartGame() {
     if (resManager) resManager->LoadFont();
     engine::gui::UIObjectFactory::SetLoaderExtension<ExLoader>();
+    RegisterUIExtensionClasses();
     StartGameState("GameInDeep");
     if (bootLevel && levelManager) levelManager->LoadLevel(bootLevel->name);
 }

@@ -8,6 +8,7 @@
 #include "core/ui/WorldSpaceUI.h"
 #include "engine/lua/Class.h"
 #include "engine/ui/gui/LuaWindow.h"
+#include "engine/ui/gui/UIObjectFactory.h"
 
 namespace zirvel {
 
@@ -15,8 +16,18 @@ using engine::Vector2;
 using engine::Vector3;
 namespace gui = engine::gui;
 
+void RegisterUIExtensionClasses() {
+    using gui::UIObjectFactory;
+    for (const char* name : {"Ex3DHolder", "Zirvel.Ex3DHolder"}) UIObjectFactory::SetExtensionClass<Ex3DHolder>(name);
+    for (const char* name : {"ExList", "Zirvel.ExList"}) UIObjectFactory::SetExtensionClass<ExList>(name);
+    UIObjectFactory::SetExtensionClass<gui::LuaWindow>("LuaWindow");
+}
+
 void BindUIParts(engine::lua::State& s) {
     using engine::lua::Class;
+    // Package items name these classes; the scripts' first screens may come before the start's
+    // UI step.
+    RegisterUIExtensionClasses();
     Class<gui::LuaWindow>(s, "LuaWindow").Base<gui::GComponent>().Ctor([] { return new gui::LuaWindow(); });
 
     Class<Ex3DHolder>(s, "Zirvel.Ex3DHolder")

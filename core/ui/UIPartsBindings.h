@@ -10,4 +10,8 @@ namespace zirvel {
 // "Zirvel"), the framework's LuaWindow, and the UI root's popup taps routed to the scripts.
 void BindUIParts(engine::lua::State& state);
 
+// The classes a package item may name in its "extension" field: "Ex3DHolder" and "ExList"
+// (also with "Zirvel."), and "LuaWindow". The start's UI step and the bindings register them.
+void RegisterUIExtensionClasses();
+
 }  // namespace zirvel

@@ -8,6 +8,7 @@
 #include "engine/ui/gui/GRoot.h"
 #include "engine/ui/gui/GTextInput.h"
 #include "engine/ui/gui/Stage.h"
+#include "engine/ui/gui/UIObjectFactory.h"
 #include "engine/ui/gui/UIPackage.h"
 
 namespace engine::gui {
@@ -76,6 +77,13 @@ void BindGui(engine::lua::State& s) {
         })
         .Static("CreateObjectFromURL", [](const std::string& url) { return UIPackage::CreateObjectFromURL(url); })
         .Static("GetItemURL", [](const std::string& pkg, const std::string& res) { return UIPackage::GetItemURL(pkg, res); });
+    // Scripts make the objects of an item themselves: the creator returns a new component (for
+    // instance of an extension class), which the framework then builds from the item.
+    Class<UIObjectFactory>(s, "UIObjectFactory")
+        .Static("SetPackageItemExtension", [](const std::string& url, std::function<GComponent*()> creator) {
+            UIObjectFactory::SetPackageItemExtension(url, std::move(creator));
+        })
+        .Static("Clear", [] { UIObjectFactory::Clear(); });
     Class<Stage>(s, "Stage")
         .StaticProperty("isTouchOnUI", [] { return Stage::isInstantiated() && Stage::inst()->isTouchOnUI(); });
 }

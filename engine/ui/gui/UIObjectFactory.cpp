@@ -31,6 +31,12 @@ struct FactoryState {
     UIObjectFactory::LoaderCreator loader;
 };
 
+// Class names of the "extension" field and their creators; never cleared.
+std::vector<std::pair<std::string, UIObjectFactory::ComponentCreator>>& Classes() {
+    static std::vector<std::pair<std::string, UIObjectFactory::ComponentCreator>> classes;
+    return classes;
+}
+
 FactoryState& State() {
     static FactoryState state;
     static const bool reset = (Engine::AddResetHandler([] { UIObjectFactory::Clear(); }), true);
@@ -49,6 +55,14 @@ const UIObjectFactory::ComponentCreator* FindExtension(const PackageItem& item) 
 std::string Text(const nlohmann::ordered_json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const UIObjectFactory::ComponentCreator* FindClass(std::string_view name) {
+    if (name.empty()) return nullptr;
+    for (const auto& [n, creator] : Classes()) {
+        if (n == name) return &creator;
+    }
+    return nullptr;
 }
 
 // The creation running now: the items being built, inner last, and the objects made so far.
@@ -94,7 +108,12 @@ GObject* UIObjectFactory::Build(PackageItem* item) {
     switch (item->type) {
         case PackageItemType::Component: {
             GComponent* c = nullptr;
-            if (const ComponentCreator* creator = FindExtension(*item)) c = (*creator)();
+            const ComponentCreator* creator = FindExtension(*item);
+            if (!creator && item->desc) creator = FindClass(Text(*item->desc, "extension"));
+            if (creator) c = (*creator)();
+            // A creator that gives nothing, or an object already made from an item (a script
+            // handing back one of its screens), leaves the item to a plain component.
+            if (c && (c->m_packageItem || c->parent())) c = nullptr;
             if (!c) c = new GComponent();
             c->m_packageItem = item->shared_from_this();
             try {
@@ -122,6 +141,14 @@ void UIObjectFactory::SetPackageItemExtension(std::string_view url, ComponentCre
     std::erase_if(ext, [&](const Extension& e) { return e.url == url; });
     ext.push_back({std::string(url), std::move(creator)});
 }
+
+void UIObjectFactory::SetExtensionClass(std::string_view className, ComponentCreator creator) {
+    auto& classes = Classes();
+    std::erase_if(classes, [&](const auto& c) { return c.first == className; });
+    if (creator) classes.emplace_back(std::string(className), std::move(creator));
+}
+
+bool UIObjectFactory::hasExtensionClass(std::string_view className) { return FindClass(className) != nullptr; }
 
 void UIObjectFactory::SetLoaderExtension(LoaderCreator creator) { State().loader = std::move(creator); }
 

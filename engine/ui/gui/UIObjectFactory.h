@@ -29,6 +29,15 @@ public:
     static void SetPackageItemExtension(std::string_view url) {
         SetPackageItemExtension(url, [] { return static_cast<GComponent*>(new T()); });
     }
+    // Component items whose "extension" field names `className` are made by `creator`, unless
+    // an address extension is registered for the item. Class names are the program's own
+    // classes: they stay registered across Clear.
+    static void SetExtensionClass(std::string_view className, ComponentCreator creator);
+    template <class T>
+    static void SetExtensionClass(std::string_view className) {
+        SetExtensionClass(className, [] { return static_cast<GComponent*>(new T()); });
+    }
+    static bool hasExtensionClass(std::string_view className);
     // Every loader is made by `creator` from now on.
     static void SetLoaderExtension(LoaderCreator creator);
     template <class T>
@@ -36,7 +45,7 @@ public:
         SetLoaderExtension([] { return static_cast<GLoader*>(new T()); });
     }
     static bool hasLoaderExtension();
-    // Forgets the extensions and the loader class.
+    // Forgets the address extensions and the loader class.
     static void Clear();
 
     // An object of that kind (loaders through the loader class).
