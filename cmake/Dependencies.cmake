@@ -24,11 +24,18 @@ if(HTTPLIB_FOUND)
   target_link_libraries(zirvel_pkg_httplib INTERFACE PkgConfig::HTTPLIB)
 endif()
 
-# Native script libraries from Debian's Lua 5.1 packages, linked statically and used with
-# LuaJIT's headers; LuaJIT is named again after them so their references resolve.
+# Native script libraries from Debian's Lua 5.1 packages, used with LuaJIT's headers; LuaJIT is
+# named again after them so their references resolve. Linked statically, except into the shared
+# libraries of ZIRVEL_SHARED_LIBS (the archives are not position independent): there their
+# shared forms, which resolve the Lua API from the LuaJIT the program loads.
+if(ZIRVEL_SHARED_LIBS)
+  set(ZIRVEL_LUA_LIB_SUFFIX .so)
+else()
+  set(ZIRVEL_LUA_LIB_SUFFIX .a)
+endif()
 set(ZIRVEL_LUA_NATIVE_LIBS)
 foreach(lib cjson lpeg socket mime)
-  find_library(ZIRVEL_LUA_${lib}_LIB NAMES liblua5.1-${lib}.a REQUIRED)
+  find_library(ZIRVEL_LUA_${lib}_LIB NAMES liblua5.1-${lib}${ZIRVEL_LUA_LIB_SUFFIX} REQUIRED)
   list(APPEND ZIRVEL_LUA_NATIVE_LIBS ${ZIRVEL_LUA_${lib}_LIB})
 endforeach()
 add_library(zirvel_pkg_lua INTERFACE)

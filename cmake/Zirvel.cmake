@@ -2,7 +2,9 @@
 #
 # Libraries and their include paths
 # ---------------------------------
-# Every engine module and every game folder is one static library (zirvel_library below). Code
+# Every engine module and every game folder is one library (zirvel_library below): static, or
+# shared when ZIRVEL_SHARED_LIBS is on (the sanitizer build, whose sixty test programs would
+# otherwise each carry the whole game and its sanitizer data, gigabytes per build folder). Code
 # includes headers by their path from the checkout ("engine/scene/GameObject.h",
 # "resources/ResourceManager.h"), but no library gets the checkout itself as an include
 # directory: that would let any file include any header, and a wrong include would compile.
@@ -90,7 +92,7 @@ endfunction()
 
 # zirvel_library(<target> FOLDERS <folder>... [DEPENDS <library>...] [PACKAGES <target>...]
 #                [TEST_LINKS <target>...] [EXCLUDE <regex>])
-# A static library of the sources of its folders (tests/ excluded), linking DEPENDS and PACKAGES
+# A library (static, or shared with ZIRVEL_SHARED_LIBS) of the sources of its folders (tests/ excluded), linking DEPENDS and PACKAGES
 # publicly, with its headers staged; every folder with tests gets its test program, linking the
 # library and TEST_LINKS.
 function(zirvel_library target)
@@ -105,7 +107,11 @@ function(zirvel_library target)
     list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
   endif()
   if(sources)
-    add_library(${target} STATIC ${sources})
+    if(ZIRVEL_SHARED_LIBS)
+      add_library(${target} SHARED ${sources})
+    else()
+      add_library(${target} STATIC ${sources})
+    endif()
     zirvel_warnings(${target})
     set(scope PUBLIC)
   else()
