@@ -8,6 +8,7 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderLog.h"
 #include "engine/render/Renderer.h"
@@ -237,6 +238,8 @@ void EnsureRenderSystem() {
         RenderLog::Reset();
         QualitySettings::Reset();
         ShadowProjectorSettings::Reset();
+        LightmapSettings::Reset();
+        RenderSettings::Reset();
         Shader::ClearGlobals();
         Current() = nullptr;
     });

@@ -4,6 +4,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/assets/Shader.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessing.h"
 #include "engine/render/Renderer.h"
@@ -88,6 +89,14 @@ void RegisterRenderTypes() {
     r.Register<MeshFilter>();
     r.Register<ParticleSystem>();
     r.Register<ShadowProjector>();
+    r.Enum<LightType>("LightType", {{"Spot", LightType::Spot}, {"Directional", LightType::Directional},
+                                    {"Point", LightType::Point}, {"Area", LightType::Area}});
+    r.Register<Light>();
+    r.Register<LightProbes>();
+    r.Enum<AmbientMode>("AmbientMode", {{"Skybox", AmbientMode::Skybox}, {"Trilight", AmbientMode::Trilight},
+                                        {"Flat", AmbientMode::Flat}, {"Custom", AmbientMode::Custom}});
+    r.Enum<DefaultReflectionMode>("DefaultReflectionMode",
+                                  {{"Skybox", DefaultReflectionMode::Skybox}, {"Custom", DefaultReflectionMode::Custom}});
     r.Declare<RenderTexture, Texture>("RenderTexture");
     r.Declare<PostProcessProfile, Asset>("PostProcessProfile");
     r.Register<PostProcessVolume>();

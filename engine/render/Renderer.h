@@ -23,7 +23,9 @@ public:
         t.Field("enabled", &Renderer::m_rendererEnabled)
             .Field("sharedMaterials", &Renderer::m_sharedMaterials)
             .Field("shadowCastingMode", &Renderer::m_shadowCastingMode)
-            .Field("receiveShadows", &Renderer::m_receiveShadows);
+            .Field("receiveShadows", &Renderer::m_receiveShadows)
+            .Field("lightmapIndex", &Renderer::m_lightmapIndex)
+            .Field("lightmapScaleOffset", &Renderer::m_lightmapScaleOffset);
     }
 
     bool enabled() const { return m_rendererEnabled; }
@@ -41,6 +43,12 @@ public:
     void set_shadowCastingMode(ShadowCastingMode mode) { m_shadowCastingMode = mode; }
     bool receiveShadows() const { return m_receiveShadows; }
     void set_receiveShadows(bool on) { m_receiveShadows = on; }
+    // Entry of the global lightmap list this renderer samples (-1: none) and the part of it,
+    // as scale (x, y) and offset (z, w) of its lightmap coordinates.
+    int lightmapIndex() const { return m_lightmapIndex; }
+    void set_lightmapIndex(int index) { m_lightmapIndex = index; }
+    Vector4 lightmapScaleOffset() const { return m_lightmapScaleOffset; }
+    void set_lightmapScaleOffset(Vector4 so) { m_lightmapScaleOffset = so; }
     // Set by static batching.
     bool isPartOfStaticBatch() const { return m_staticBatch; }
     void MarkStaticBatched() { m_staticBatch = true; }
@@ -63,6 +71,8 @@ private:
     ShadowCastingMode m_shadowCastingMode = ShadowCastingMode::On;
     std::vector<Ref<Material>> m_sharedMaterials;
     int32_t m_activeIndex = -1;
+    int m_lightmapIndex = -1;
+    Vector4 m_lightmapScaleOffset{1, 1, 0, 0};
 };
 
 // What the engine knows of a mesh without its vertices: counts and sub-meshes. Content writes
