@@ -18,6 +18,8 @@ namespace zirvel {
 LightingRecordData* LevelManager::activeLightingRecord = nullptr;
 std::vector<LightingRecordData*> LevelManager::modifiedLightings;
 int LevelManager::renderSettingsApplied = 0;
+LightingRecordData LevelManager::levelLighting;
+bool LevelManager::levelLightingSaved = false;
 
 namespace {
 
@@ -26,6 +28,8 @@ void EnsureReset() {
                                         LevelManager::activeLightingRecord = nullptr;
                                         LevelManager::modifiedLightings.clear();
                                         LevelManager::renderSettingsApplied = 0;
+                                        LevelManager::levelLighting = LightingRecordData();
+                                        LevelManager::levelLightingSaved = false;
                                         LevelManager::ResetPartMapScene();
                                     }),
                                     true);
@@ -190,8 +194,12 @@ void LevelManager::StripCode(BuildType, bool isDevelopmentBuild) {
 
 void LevelManager::PushLightingRecord(LightingRecordData* record) {
     EnsureReset();
-    if (record == activeLightingRecord) return;
+    if (!record || record == activeLightingRecord) return;
     if (activeLightingRecord) modifiedLightings.push_back(activeLightingRecord);
+    else if (modifiedLightings.empty()) {
+        levelLighting.CaptureRenderSettings();
+        levelLightingSaved = true;
+    }
     activeLightingRecord = record;
     UpdateRenderSettings();
 }
@@ -215,9 +223,9 @@ void LevelManager::PopLightingRecord(LightingRecordData* record) {
 }
 
 void LevelManager::UpdateRenderSettings() {
-    // The engine's render settings come with the render module; what would be applied is the
-    // active record (or the level's saved lighting when none is active).
     ++renderSettingsApplied;
+    if (activeLightingRecord) activeLightingRecord->ApplyToRenderSettings();
+    else if (levelLightingSaved) levelLighting.ApplyToRenderSettings();
 }
 
 void LevelManager::OnDestroy() { currentLevel.reset(); }

@@ -8,6 +8,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Routine.h"
+#include "render/LightingRecord.h"
 #include "scene/MapLoader2.h"
 
 namespace zirvel {
@@ -25,15 +26,6 @@ struct Level {
     bool isSpaceScene = false;
     // The scene's bundle is being loaded: its resource record must stay while it is.
     bool waitingForBundle = false;
-};
-
-// The lighting a studio or a lighting component puts in force while it is in use.
-struct LightingRecordData {
-    int ambientMode = 0;
-    std::string skyBox;
-    int reflectionMode = 0;
-    std::string reflectionCube;
-    float ambientLight[4] = {0, 0, 0, 1};
 };
 
 // Switches levels and keeps the lighting stack.
@@ -65,9 +57,13 @@ public:
     static void PopLightingRecord(LightingRecordData* record);
     static LightingRecordData* activeLightingRecord;
     static std::vector<LightingRecordData*> modifiedLightings;
-    // Applies the lighting in force; counts applications until render settings exist.
+    // Applies the lighting in force to the engine's render settings: the active record, or the
+    // level's own lighting, saved when the first record went on an empty stack. Counts the
+    // applications.
     static void UpdateRenderSettings();
     static int renderSettingsApplied;
+    static LightingRecordData levelLighting;
+    static bool levelLightingSaved;
 
     std::shared_ptr<Level> currentLevel;
     engine::Ref<MapLoader2> m_currentMap;

@@ -3,8 +3,12 @@
 #include "actor/ActorTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioTypes.h"
+#include "core/base/GameRoot.h"
+#include "render/CameraLightToggle.h"
+#include "render/ClimateManager.h"
 #include "scene/BuildAsset.h"
 #include "scene/EffectClip.h"
+#include "scene/LevelManager.h"
 #include "scene/LevelPartMap.h"
 #include "scene/MapLoader.h"
 #include "scene/MapLoader2.h"
@@ -30,6 +34,29 @@ void RegisterSceneTypes() {
     r.Register<PathTracer>();
     r.Register<MapEventArea>();
     r.Register<SpringPlatform>();
+    LightingStack::push = &LevelManager::PushLightingRecord;
+    LightingStack::pop = &LevelManager::PopLightingRecord;
+    CameraLightToggle::SceneHooks::listen = [](CameraLightToggle* toggle, bool on) {
+        SceneEventCenter* events = SceneEventCenter::Instance();
+        SceneEventCenter::Handler in(toggle, &CameraLightToggle::OnInDoor);
+        SceneEventCenter::Handler out(toggle, &CameraLightToggle::OnOutDoor);
+        if (on) {
+            events->RegisterEvent(SceneEvents::OnInDoor, in);
+            events->RegisterEvent(SceneEvents::OnOutDoor, out);
+        } else {
+            events->UnRegisterEvent(SceneEvents::OnInDoor, in);
+            events->UnRegisterEvent(SceneEvents::OnOutDoor, out);
+        }
+    };
+    CameraLightToggle::SceneHooks::playerIndoors = [] {
+        LevelManager* levels = GameRoot::ExistingLevels();
+        MapLoader2* map = levels ? levels->CurrentMap() : nullptr;
+        return map ? (map->IsPlayerInDoor() ? 1 : 0) : -1;
+    };
+    ClimateManager::currentSkyMaterial = [] {
+        MapLoader* map = MapLoader::Inst();
+        return map ? map->skymat.get() : static_cast<engine::Material*>(nullptr);
+    };
 }
 
 }  // namespace zirvel
