@@ -8,7 +8,9 @@
 #include "engine/ik/IkTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "render/CameraLightToggle.h"
 #include "render/CameraManager.h"
+#include "render/ClimateBlenders.h"
 #include "render/CameraControl.h"
 #include "render/CameraMoves.h"
 #include "render/CameraSync.h"
@@ -17,6 +19,9 @@
 #include "engine/assets/Texture.h"
 #include "render/ImageEffectComponents.h"
 #include "render/ImageEffects.h"
+#include "render/LevelLightMap.h"
+#include "render/LightingRecord.h"
+#include "render/Lights.h"
 #include "render/OITBlendPasses.h"
 #include "render/RenderComponents.h"
 #include "render/RenderManager.h"
@@ -77,6 +82,15 @@ void RegisterRenderGameTypes() {
                                             {"RotateRateUniased", GyroInputType::RotateRateUniased},
                                             {"UserAcceleration", GyroInputType::UserAcceleration}});
     r.Register<GyroCamera>();
+    r.Register<ZirvelLight>();
+    r.Register<LevelLight>();
+    r.Register<StudioLight>();
+    r.Register<CameraLight>();
+    r.Register<AutoLight>();
+    r.Register<CameraLightToggle>();
+    r.Register<PrefabLightmapData>();
+    r.Register<LightingRecord>();
+    RegisterClimateTypes();
     ExamPerformance::setRenderQuality = [](int level) {
         RenderManager::SetRenderQuality(static_cast<RenderManager::RenderQualityLevel>(level));
     };

@@ -75,6 +75,10 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
         at = found;
     }
+    // The climate step runs beside the others: its lines come in their own order.
+    size_t resumed = out.find("demo: climate: the level ClimateDemo(Clone) has its lights; the climate runs\n");
+    EXPECT_NE(resumed, std::string::npos) << out;
+    EXPECT_NE(out.find("demo: climate: it is day (the day/night blender writes 1)\n", resumed), std::string::npos) << out;
     EXPECT_TRUE(h.log().Contains("------------------> Game init total time"));
     // The boot level of the demo's settings is loaded once the game has started.
     ASSERT_TRUE(root->levelManager);

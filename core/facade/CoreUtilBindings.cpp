@@ -3,6 +3,7 @@
 #include "core/base/GameDebug.h"
 #include "core/base/GameSettings.h"
 #include "core/facade/CoreUtil.h"
+#include "engine/assets/Shader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/base/Debug.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/canvas/EventSystem.h"
 #include "engine/ui/gui/GGraph.h"
 #include "engine/ui/gui/GTweenBindings.h"
+#include "render/ClimateManager.h"
 #include "render/RenderManager.h"
 #include "resources/AsyncHttpDownload.h"
 
@@ -119,6 +121,10 @@ void BindEngineClasses(engine::lua::State& s) {
         .Base<engine::Object>()
         .Property("width", [](const engine::Texture2D& t) { return t.width(); })
         .Property("height", [](const engine::Texture2D& t) { return t.height(); });
+    Class<engine::Shader>(s, "Shader")
+        .Base<engine::Object>()
+        .Static("GetGlobalFloat", [](const std::string& name) { return engine::Shader::GetGlobalFloat(name); })
+        .Static("SetGlobalFloat", [](const std::string& name, float v) { engine::Shader::SetGlobalFloat(name, v); });
     Class<engine::Sprite>(s, "Sprite")
         .Base<engine::Object>()
         .Property("texture", [](const engine::Sprite& sp) { return sp.texture(); });
@@ -186,6 +192,9 @@ void BindFacade(engine::lua::State& s) {
         .Static("SetScreenResolution", [](int w, int h) { if (auto* m = RenderManager::Instance()) m->SetResolution(w, h); })
         .Static("ToggleSpringSystem", [](bool on) { RenderManager::SpringSystem = on; })
         .Static("ToggleReflectiong", [](bool on) { RenderManager::ReflectOpen = on; })
+        // climate
+        .Static("StopClimate", [] { ClimateManager::Instance()->StopClimate(); })
+        .Static("ResumeClimate", [] { ClimateManager::Instance()->ResumeClimate(); })
         // game flow and scripts
         .Static("StartGamePlay", &CoreUtil::StartGamePlay)
         .Static("StopGamePlay", &CoreUtil::StopGamePlay)

@@ -4,11 +4,14 @@ local tour = require "demo.tour"
 local ui = require "demo.ui"
 local facade = require "demo.facade"
 local camera = require "demo.camera"
+local climate = require "demo.climate"
 
 say("main.lua loaded from the \"main\" script bundle")
 
 function Main()
   say("Main called")
+  -- The climate runs beside everything else and prints its changes as they come.
+  climate.Run()
   -- The camera step comes first: the recorded touches it plays are timed from the start.
   -- The tour runs over several frames; the UI package and the facade come after it.
   camera.Run(function()
