@@ -28,7 +28,7 @@ function climate.Run()
         season = named
       end
     end)
-  end)
+  end, 0)
 end
 
 return climate
