@@ -12,6 +12,7 @@
 #include "render/ClimateBlenders.h"
 #include "render/ClimateManager.h"
 #include "render/tests/RenderFixture.h"
+#include "scene/MapLoader.h"
 #include "testkit/LogCapture.h"
 
 namespace {
@@ -104,6 +105,9 @@ protected:
                            {"ppBloomParams",
                             {{{"season", "Spring"}, {"Intensity", 1}, {"Threshold", 0.5}},
                              {{"season", "Summer"}, {"Intensity", 3}, {"Threshold", 1.5}}}}}}}}}});
+        content.Json(kDir + "sky.shader", {{"name", "Game/Sky"}, {"properties", {{{"name", "_Rotation"}, {"type", "Float"}, {"default", 10}}}}});
+        content.Json(kDir + "sky.mat", {{"shader", {{"$asset", kDir + "sky.shader"}}}});
+        content.Json(kDir + "map.prefab", {{"name", "map"}, {"components", {{{"type", "MapLoader"}}}}});
         content.Json(kDir + "season.prefab", {{"name", "season"}, {"components", {{{"type", "SeasonUpdate"}, {"fields", {{"Season", 4.5}}}}}}});
         Boot(R"(
 function Resume() Zirvel.CoreUtil.ResumeClimate() end
@@ -317,6 +321,23 @@ TEST_F(ClimateTest, PPBlenderBlendsBloomBySeasonFromTheConfiguredValues) {
     blender->ChangeSeasonState(Seasons::Autumn);
     EXPECT_FALSE(blender->animatingSeason);
     EXPECT_EQ(blender->curSeason, Seasons::Autumn);
+}
+
+TEST_F(ClimateTest, TheSkyOfTheCurrentMapTurnsWhilePausedAndWithoutOneNothingHappens) {
+    ClimateManager* m = M();
+    m->Tick(1.0f);  // no map: nothing to turn
+    GameObject* map = Place(kDir + "map.prefab");
+    auto* loader = map->GetComponent<zirvel::MapLoader>();
+    ASSERT_EQ(zirvel::MapLoader::Inst(), loader);
+    loader->skymat = new engine::Material(*Load<engine::Material>(kDir + "sky.mat"));
+    m->Tick(1.0f);
+    m->Tick(1.5f);
+    EXPECT_FLOAT_EQ(loader->skymat->GetFloat("_Rotation"), 11.0f);
+    // A sky without the property is left alone.
+    engine::Object::DestroyImmediate(loader->skymat.get());
+    loader->skymat = new engine::Material(*Load<engine::Material>(kDir + "wall.mat"));
+    m->Tick(1.0f);
+    EXPECT_FALSE(loader->skymat->HasProperty("_Rotation"));
 }
 
 TEST_F(ClimateTest, SeasonUpdateHoldsJijie) {
