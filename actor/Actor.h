@@ -1,20 +1,165 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actor/ActorComponents.h"
+#include "actor/AppearanceCom.h"
+#include "actor/AppearanceData.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 
 namespace zirvel {
 
-// A character of the game. Only what the story, scene and town services read exists yet;
-// loading, appearance and the rest of the actor come with the actor system.
+class ActorSkeleton;
+class BattleCom;
+class ShadowObject;
+
+// A clip asked for before the skeleton loaded; an empty name means nothing is pending.
+struct ActorAnimStruct {
+    std::string bodyAnim;
+    bool transition = false;
+    int actionIndex = 0;
+};
+
+// A character. Owns its components, hands its appearance record to the appearance component
+// and reports three moments of each load (skeleton, all parts, ready) through one-shot lists.
 class Actor : public engine::Behaviour {
     ZIRVEL_TYPE(Actor, engine::Behaviour)
 
 public:
-    static void Describe(engine::TypeBuilder<Actor>& t) { t.Field("isPlayer", &Actor::isPlayer); }
+    static void Describe(engine::TypeBuilder<Actor>& t) {
+        t.Field("m_isPlayer", &Actor::m_isPlayer)
+            .Field("m_touchable", &Actor::m_touchable)
+            .Field("m_useInstantiate", &Actor::m_useInstantiate)
+            .Field("m_animState", &Actor::m_animState)
+            .Field("m_attachEffectEnable", &Actor::m_attachEffectEnable)
+            .Field("m_footprintEnable", &Actor::m_footprintEnable);
+    }
 
-    // The actor the user controls.
-    bool isPlayer = false;
+    Actor();
+    ~Actor() override;
+
+    using SkeletonCallback = std::function<void(Actor*)>;
+    using Callback = std::function<void()>;
+
+    static int32_t UniqueId;
+
+    // Properties.
+    ActorSkeleton* Skeleton() const;
+    zirvel::AppearanceLevel AppearanceLevel() const { return m_appearanceLevel; }
+    int32_t AnimState() const { return m_animState; }
+    void set_AnimState(int32_t state);
+    bool isPlayer() const { return m_isPlayer; }
+    void set_isPlayer(bool player);
+    int32_t AppearanceID() const { return m_data ? m_data->id : 0; }
+    float moveSpeed() const { return m_speed; }
+    void set_moveSpeed(float speed);
+    bool IsSpeeching() const { return m_speech && m_speech->IsSpeeching(); }
+
+    // Loading and the pool.
+    void LoadData(const AppearanceData* data, zirvel::AppearanceLevel lod);
+    void LoadActor();
+    void ChangePart(const std::string& partName, int32_t index);
+    bool IsDataValid() const { return m_data && m_data->id >= 0; }
+    bool IsActorReady() const { return isActorReady; }
+    void SetActorReady(bool value) { isActorReady = value; }
+    bool IsSkeletonReady() const;
+    void ObserveSkeletonLoad(SkeletonCallback callback);
+    void ObservePartsLoaded(Callback callback);
+    void ObserveActorReady(Callback action);
+    void OnSkeletonLoaded(ActorSkeleton* skeleton);
+    void OnAllPartsLoaded();
+    void OnAllAttachLoaded();
+    void OnFaceLoaded(engine::SkinnedMeshRenderer* renderer);
+    void OnActorReady();
+    void PrepareActor();
+    void ResetActor();
+    void ClearDataBeforeReturnPool();
+    std::string LogActor() const;
+    void UpdateShadowLevel();
+
+    // Animation (answers of an animator that has nothing to play yet).
+    void PlayAnimation(const std::string& bodyAnim, int idleIndex, bool transition);
+    void SetIdleState(const std::string& bodyAnim, bool transition);
+    int GetIdleIndex() const { return std::max(1, m_animator ? m_animator->GetIdleIndex() : 1); }
+    void PlayCurIdelAnimation(int actionIndex, int idleIndex, bool transition);
+    ActorGender GetActorGender() const { return m_data ? static_cast<ActorGender>(m_data->gender) : ActorGender::None; }
+    int32_t GetSkeletonId() const { return m_data ? m_data->skeleton : 1; }
+    int32_t GetActorRoleId() const;
+    const ActorAnimStruct& pendingIdle() const { return idleDirty; }
+    const ActorAnimStruct& pendingShow() const { return showDirty; }
+
+    // Appearance, layers.
+    AppearanceCom* GetAppearance() const { return m_appearance.get(); }
+    engine::Transform* GetBoneByName(const std::string& name) const;
+    AppearancePartInfo* GetPartInfo(AppearancePartType type) const;
+    void SetActorPartVisible(AppearancePartType partType, bool visible);
+    void ShowActorAllParts(bool isShow);
+    void SetAppearanceShowState(AppearanceShowState state);
+    AppearanceShowState GetCurrentShowState() const;
+    void SetActorLayer(int layer);
+    int GetActorLayer() const;
+    void ResetFaceMotion();
+
+    // Forwarded to components that have nothing to do yet.
+    void ToggleAttachEffect(bool) {}
+    void RefreshAttachShowState() {}
+    void SetSpeechUpdate(bool) {}
+    void SetEyeEnable(bool enable) { m_isEyesEnable = enable; }
+    float GetSpeechSpeed() const { return m_speech ? m_speech->GetSpeechSpeed() : 1.0f; }
+
+    // Battle and touch.
+    void SetUpBattleCom();
+    void DestroyBattleCom();
+    BattleCom* battleCom() const;
+    void SetTouchable(bool touchable);
+    void AddTouchAreaCom();
+    bool hasTouchArea() const { return m_touchcom != nullptr; }
+    int GetPartIdByBoneName(const std::string& name) const { return m_touchcom ? m_touchcom->GetPartIdByBoneName(name) : -1; }
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    // Public fields.
+    bool m_touchable = false;
+    bool m_useInstantiate = false;
+    std::unique_ptr<AppearanceData> m_data;
+    bool m_attachEffectEnable = true;
+    bool m_footprintEnable = true;
+    int32_t uid = 0;
+    bool m_isUpdateSpringBones = true;
+    bool m_isEyesEnable = true;
+    bool m_appearanceDirty = false;
+
+private:
+    std::unique_ptr<AppearanceCom> m_appearance;
+    std::unique_ptr<AnimatorCom> m_animator;
+    std::unique_ptr<SpeechCom> m_speech;
+    std::unique_ptr<KneadFaceCom> m_kneadFace;
+    engine::Ref<BattleCom> m_battlecom;
+    std::unique_ptr<TouchAreaCom> m_touchcom;
+    std::unique_ptr<AttachesCom> m_attach;
+    std::unique_ptr<ActorAttachEffectCom> m_attachEffect;
+    engine::Ref<ActorSkeleton> m_skeleton;
+    engine::Ref<ShadowObject> m_shadow;
+    zirvel::AppearanceLevel m_appearanceLevel = zirvel::AppearanceLevel::High;
+    int32_t m_animState = 0;
+    ActorAnimStruct idleDirty;
+    ActorAnimStruct showDirty;
+    bool m_isPlayer = false;
+    bool isActorReady = false;
+    float m_speed = 0.0f;
+    std::vector<SkeletonCallback> _onSkeletonLoaded;
+    std::vector<Callback> _onAllPartsLoaded;
+    std::vector<Callback> _onActorReady;
 };
 
 }  // namespace zirvel

@@ -9,7 +9,7 @@ std::vector<Actor*> ActorLoader::GetActorArray() const { return GetComponentsInC
 
 Actor* ActorLoader::FindPlayer() const {
     for (Actor* actor : GetComponentsInChildren<Actor>(false)) {
-        if (actor->isPlayer) return actor;
+        if (actor->isPlayer()) return actor;
     }
     return nullptr;
 }

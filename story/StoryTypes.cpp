@@ -1,5 +1,6 @@
 #include "story/StoryTypes.h"
 
+#include "actor/ActorManager.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/timeline/TimelineTypes.h"
@@ -29,6 +30,14 @@ void RegisterStoryTypes() {
     ExamPerformance::actorLoaderObject = [] {
         ActorLoader* loader = ActorLoader::Instance();
         return loader ? loader->gameObject() : nullptr;
+    };
+    ActorManager::actorContainer = []() -> engine::Transform* {
+        ActorLoader* loader = ActorLoader::Instance();
+        return loader ? loader->transform() : nullptr;
+    };
+    ActorManager::findPlayer = []() -> Actor* {
+        ActorLoader* loader = ActorLoader::Current();
+        return loader ? loader->FindPlayer() : nullptr;
     };
     r.Register<BattleLoader>();
     r.Register<DialogueConfig>();

@@ -1,5 +1,7 @@
 #include "core/lua/LuaManager.h"
 
+#include "actor/ActorBindings.h"
+
 #include "core/base/GameDebug.h"
 #include "core/ui/CameraInputBindings.h"
 #include "core/facade/AnimationBindings.h"
@@ -209,6 +211,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("size", &AssetBundleShortData::size);
     BindCoreUtil(s);
     BindReusable(s);
+    BindActors(s);
     BindRender(s);
     engine::gui::BindGTween(s);
     BindBridge(s);

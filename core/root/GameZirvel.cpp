@@ -1,5 +1,6 @@
 #include "core/root/GameZirvel.h"
 
+#include "actor/ActorManager.h"
 #include "core/base/ZirvelLayer.h"
 
 #include "core/base/EventManager.h"
@@ -263,8 +264,11 @@ engine::Routine GameZirvel::DelayRestart() {
     StartGame();
 }
 
-void GameZirvel::ClearReusablePools(bool force, bool /*actorForce*/) {
-    // The actor pool comes with its subsystem.
+void GameZirvel::ClearReusablePools(bool force, bool actorForce) {
+    if (ActorManager* actors = ActorManager::Existing()) {
+        ActorManager::disposeUnusedPlayerActorTime = DisposeUnusedPlayerActorTime;
+        actors->ClearPool(actorForce);
+    }
     if (PrefabPoolManager* pool = PrefabPoolManager::Existing()) pool->ClearPool(force);
     if (force) {
         if (AudioManager* audio = AudioManager::Current()) audio->StopSound();

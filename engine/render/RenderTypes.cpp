@@ -74,11 +74,14 @@ void RegisterRenderTypes() {
                                                     {"On", ShadowCastingMode::On},
                                                     {"TwoSided", ShadowCastingMode::TwoSided},
                                                     {"ShadowsOnly", ShadowCastingMode::ShadowsOnly}});
+    r.Record<Bounds>("Bounds").Field("center", &Bounds::center).Field("extents", &Bounds::extents);
     r.Record<Mesh>("Mesh")
         .Field("name", &Mesh::name)
         .Field("vertexCount", &Mesh::vertexCount)
         .Field("triangleCount", &Mesh::triangleCount)
-        .Field("subMeshCount", &Mesh::subMeshCount);
+        .Field("subMeshCount", &Mesh::subMeshCount)
+        .Field("bounds", &Mesh::bounds)
+        .Field("blendShapes", &Mesh::blendShapes);
     r.Register<Camera>();
     r.Register<Renderer>();
     r.Register<MeshRenderer>();

@@ -86,3 +86,40 @@ Vector2 SpriteRenderer::spriteSize() const {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+std::string Mesh::GetBlendShapeName(int index) const {
+    return index >= 0 && index < blendShapeCount() ? blendShapes[static_cast<size_t>(index)] : std::string();
+}
+
+int Mesh::GetBlendShapeIndex(std::string_view name) const {
+    for (size_t i = 0; i < blendShapes.size(); ++i)
+        if (blendShapes[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<Transform*> SkinnedMeshRenderer::bones() const {
+    std::vector<Transform*> out;
+    out.reserve(m_bones.size());
+    for (const Ref<Transform>& b : m_bones) out.push_back(b.get());
+    return out;
+}
+
+void SkinnedMeshRenderer::set_bones(const std::vector<Transform*>& bones) {
+    m_bones.assign(bones.begin(), bones.end());
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
+    if (index < 0 || index >= sharedMesh.blendShapeCount()) return 0.0f;
+    return static_cast<size_t>(index) < m_weights.size() ? m_weights[static_cast<size_t>(index)] : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
+    if (index < 0 || index >= sharedMesh.blendShapeCount()) return;
+    if (m_weights.size() < static_cast<size_t>(sharedMesh.blendShapeCount()))
+        m_weights.resize(static_cast<size_t>(sharedMesh.blendShapeCount()), 0.0f);
+    m_weights[static_cast<size_t>(index)] = weight;
+}
+
+}  // namespace engine

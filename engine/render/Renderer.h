@@ -1,12 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/base/Geometry.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -75,13 +78,22 @@ private:
     Vector4 m_lightmapScaleOffset{1, 1, 0, 0};
 };
 
-// What the engine knows of a mesh without its vertices: counts and sub-meshes. Content writes
-// it inline on the mesh filter: "mesh": {"name": "box", "vertexCount": 24, "subMeshCount": 1}.
+// What the engine knows of a mesh without its vertices: counts, sub-meshes, bounds and the
+// names of its blend shapes. Content writes it inline on the mesh filter or skinned renderer:
+// "mesh": {"name": "box", "vertexCount": 24, "triangleCount": 12, "subMeshCount": 1,
+//          "bounds": {"center": [0, 1, 0], "extents": [0.5, 1, 0.5]}, "blendShapes": ["blink"]}.
 struct Mesh {
     std::string name;
     int vertexCount = 0;
     int triangleCount = 0;
     int subMeshCount = 1;
+    Bounds bounds;
+    std::vector<std::string> blendShapes;
+
+    int blendShapeCount() const { return static_cast<int>(blendShapes.size()); }
+    std::string GetBlendShapeName(int index) const;
+    // -1 for a name the mesh lacks.
+    int GetBlendShapeIndex(std::string_view name) const;
 };
 
 class MeshFilter : public Component {
@@ -99,12 +111,42 @@ public:
     static void Describe(TypeBuilder<MeshRenderer>&) {}
 };
 
+// A mesh deformed by bones. The bones are transforms anywhere in the scene (usually a shared
+// skeleton's); their order is the order of the mesh's bone indices. Content writes
+// "bones": [{"$ref": "Bip001/Spine"}, ...] and "rootBone": {"$ref": "Bip001"}; a part that is
+// bound to a skeleton at run time leaves them empty. Blend-shape weights (0 to 100) are kept
+// per renderer, one per blend shape of the mesh.
 class SkinnedMeshRenderer : public Renderer {
     ZIRVEL_TYPE(SkinnedMeshRenderer, Renderer)
 
 public:
-    static void Describe(TypeBuilder<SkinnedMeshRenderer>& t) { t.Field("mesh", &SkinnedMeshRenderer::sharedMesh); }
+    static void Describe(TypeBuilder<SkinnedMeshRenderer>& t) {
+        t.Field("mesh", &SkinnedMeshRenderer::sharedMesh)
+            .Field("bones", &SkinnedMeshRenderer::m_bones)
+            .Field("rootBone", &SkinnedMeshRenderer::m_rootBone)
+            .Field("localBounds", &SkinnedMeshRenderer::m_localBounds)
+            .Field("blendShapeWeights", &SkinnedMeshRenderer::m_weights);
+    }
     Mesh sharedMesh;
+
+    // The bones in index order; a bone that is gone (or was never found) reads as null.
+    std::vector<Transform*> bones() const;
+    void set_bones(const std::vector<Transform*>& bones);
+    Transform* rootBone() const { return m_rootBone.get(); }
+    void set_rootBone(Transform* bone) { m_rootBone = bone; }
+    Bounds localBounds() const { return m_localBounds; }
+    void set_localBounds(Bounds b) { m_localBounds = b; }
+
+    // 0 for an index outside the mesh's blend shapes.
+    float GetBlendShapeWeight(int index) const;
+    // Ignored for an index outside the mesh's blend shapes.
+    void SetBlendShapeWeight(int index, float weight);
+
+private:
+    std::vector<Ref<Transform>> m_bones;
+    Ref<Transform> m_rootBone;
+    Bounds m_localBounds;
+    std::vector<float> m_weights;
 };
 
 enum class SpriteDrawMode { Simple = 0, Sliced = 1, Tiled = 2 };

@@ -33,7 +33,7 @@ namespace {
 
 Actor* MakeActor(const char* name, engine::Transform* parent, bool player = false) {
     auto* actor = GameObject::Create(name, parent)->AddComponent<Actor>();
-    actor->isPlayer = player;
+    actor->set_isPlayer(player);
     return actor;
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine::lua {
+class State;
+}
+
+namespace zirvel {
+
+// The scripts' view of actors: Zirvel.Actor, Zirvel.ActorManager, Zirvel.AppearanceData,
+// Zirvel.RoleAppearanceData, Zirvel.ActorSkeleton and Zirvel.ImportFBXConst.
+void BindActors(engine::lua::State& state);
+
+}  // namespace zirvel

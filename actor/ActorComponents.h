@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "actor/IComponent.h"
+
+namespace engine {
+class SkinnedMeshRenderer;
+class GameObject;
+}  // namespace engine
+
+namespace zirvel {
+
+class ActorSkeleton;
+
+// The actor's components whose behaviour comes with the animation, speech, attachment, effect,
+// face and touch systems. Until then each has only the base slots, and every operation the
+// actor forwards to them answers as for an absent component: nothing, or its default.
+
+class AnimatorCom : public IComponent {
+public:
+    int GetIdleIndex() const { return 1; }
+};
+
+class SpeechCom : public IComponent {
+public:
+    bool IsSpeeching() const { return false; }
+    float GetSpeechSpeed() const { return 1.0f; }
+};
+
+class AttachesCom : public IComponent {
+public:
+    // No attachment is ever pending.
+    bool IsAllAttachLoaded() const { return true; }
+};
+
+class ActorAttachEffectCom : public IComponent {};
+
+class KneadFaceCom : public IComponent {};
+
+class TouchAreaCom : public IComponent {
+public:
+    int GetPartIdByBoneName(const std::string&) const { return -1; }
+};
+
+}  // namespace zirvel
