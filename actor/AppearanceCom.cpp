@@ -293,8 +293,10 @@ bool AppearanceCom::DetachPart(AppearancePartType partType) {
     record = GetPartInfo(partType);
     if (engine::GameObject* go = record->gameObject.get()) {
         record->gameObject = nullptr;
-        if (PrefabPoolManager* pool = PrefabPoolManager::Existing()) pool->UnloadPrefab(go, false);
-        else engine::Object::Destroy(go);
+        if (!m_ownerDying) {
+            if (PrefabPoolManager* pool = PrefabPoolManager::Existing()) pool->UnloadPrefab(go, false);
+            else engine::Object::Destroy(go);
+        }
     }
     if (record->request) {
         record->request->Kill();
@@ -313,7 +315,7 @@ bool AppearanceCom::DetachPart(AppearancePartType partType) {
 
 void AppearanceCom::ClearSkeletonRef() {
     if (ActorSkeleton* skeleton = m_skeleton.get()) {
-        if (engine::Application::isPlaying() && m_skeletonRuntime) {
+        if (engine::Application::isPlaying() && m_skeletonRuntime && !m_ownerDying) {
             if (PrefabPoolManager* pool = PrefabPoolManager::Existing()) pool->UnloadPrefab(skeleton->gameObject(), false);
         }
     }
@@ -483,6 +485,9 @@ void AppearanceCom::OnEnable() {
 }
 
 void AppearanceCom::OnDestroy() {
+    // The instances under the actor's object go down with it: parking them would leave dead
+    // entries in the template pool (their markers give their references back by themselves).
+    m_ownerDying = true;
     if (engine::Application::isPlaying() && GameRoot::Existing()) CleanAppearance();
     IComponent::OnDestroy();
 }

@@ -106,6 +106,7 @@ private:
     AppearanceShowState m_showState = AppearanceShowState::Normal;
     engine::Ref<engine::SkinnedMeshRenderer> m_faceRenderer;
     bool m_processLoading = false;
+    bool m_ownerDying = false;
 };
 
 }  // namespace zirvel
