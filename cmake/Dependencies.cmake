@@ -28,15 +28,17 @@ endif()
 # named again after them so their references resolve. Linked statically, except into the shared
 # libraries of ZIRVEL_SHARED_LIBS (the archives are not position independent): there their
 # shared forms, which resolve the Lua API from the LuaJIT the program loads.
+# Each form has its own cache entry, so a build folder switched between the two finds the other.
 if(ZIRVEL_SHARED_LIBS)
-  set(ZIRVEL_LUA_LIB_SUFFIX .so)
+  set(ZIRVEL_LUA_LIB_KIND so)
 else()
-  set(ZIRVEL_LUA_LIB_SUFFIX .a)
+  set(ZIRVEL_LUA_LIB_KIND a)
 endif()
 set(ZIRVEL_LUA_NATIVE_LIBS)
 foreach(lib cjson lpeg socket mime)
-  find_library(ZIRVEL_LUA_${lib}_LIB NAMES liblua5.1-${lib}${ZIRVEL_LUA_LIB_SUFFIX} REQUIRED)
-  list(APPEND ZIRVEL_LUA_NATIVE_LIBS ${ZIRVEL_LUA_${lib}_LIB})
+  set(var ZIRVEL_LUA_${lib}_${ZIRVEL_LUA_LIB_KIND}_LIB)
+  find_library(${var} NAMES liblua5.1-${lib}.${ZIRVEL_LUA_LIB_KIND} REQUIRED)
+  list(APPEND ZIRVEL_LUA_NATIVE_LIBS ${${var}})
 endforeach()
 add_library(zirvel_pkg_lua INTERFACE)
 target_link_libraries(zirvel_pkg_lua INTERFACE PkgConfig::LUAJIT ${ZIRVEL_LUA_NATIVE_LIBS} PkgConfig::LUAJIT ${CMAKE_DL_LIBS})
