@@ -3,6 +3,7 @@
 #   zirvel_pkg_lua      LuaJIT with the native script libraries
 #   zirvel_pkg_stb      stb's single-file image readers and writers
 #   zirvel_pkg_httplib  cpp-httplib, for the test fixtures' loopback server
+#   zirvel_pkg_recast   Recast (navigation mesh building) and Detour (path queries)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
@@ -42,3 +43,13 @@ foreach(lib cjson lpeg socket mime)
 endforeach()
 add_library(zirvel_pkg_lua INTERFACE)
 target_link_libraries(zirvel_pkg_lua INTERFACE PkgConfig::LUAJIT ${ZIRVEL_LUA_NATIVE_LIBS} PkgConfig::LUAJIT ${CMAKE_DL_LIBS})
+
+# Recast and Detour ship no pkg-config or CMake files.
+find_path(ZIRVEL_RECAST_INCLUDE Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(ZIRVEL_RECAST_LIB Recast REQUIRED)
+find_library(ZIRVEL_DETOUR_LIB Detour REQUIRED)
+# The path corridor lives in DetourCrowd.
+find_library(ZIRVEL_DETOUR_CROWD_LIB DetourCrowd REQUIRED)
+add_library(zirvel_pkg_recast INTERFACE)
+target_include_directories(zirvel_pkg_recast SYSTEM INTERFACE ${ZIRVEL_RECAST_INCLUDE})
+target_link_libraries(zirvel_pkg_recast INTERFACE ${ZIRVEL_RECAST_LIB} ${ZIRVEL_DETOUR_CROWD_LIB} ${ZIRVEL_DETOUR_LIB})

@@ -1,6 +1,8 @@
 #include "pack/AssetImporter.h"
 
 #include "engine/assets/Texture.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuilder.h"
 
 #include <nlohmann/json.hpp>
 #include <sndfile.h>
@@ -166,6 +168,27 @@ bool ImportTexture(const std::vector<uint8_t>& bytes, ImportedAsset& out, std::s
     return true;
 }
 
+// A .navmesh source (engine/nav/NavMeshBuilder.h) baked into the stored form, which is read
+// back as the game will read it.
+bool BakeNavMeshSource(const std::vector<uint8_t>& bytes, ImportedAsset& out, std::string& problem) {
+    engine::NavMeshBuildSource source;
+    try {
+        const auto doc = engine::Json::parse(bytes.begin(), bytes.end());
+        if (!source.FromJson(doc, problem)) return false;
+    } catch (const nlohmann::json::exception& e) {
+        problem = "bad JSON: " + JsonProblem(e);
+        return false;
+    }
+    if (!engine::BakeNavMesh(source, out.data, problem)) return false;
+    engine::NavMeshData check;
+    if (!check.Read(out.data.data(), out.data.size(), problem)) {
+        problem = "the baked navigation mesh does not read back: " + problem;
+        return false;
+    }
+    out.meta = {{"polygons", std::to_string(check.polygonCount())}};
+    return true;
+}
+
 }  // namespace
 
 std::optional<AssetFormat> FormatForFileName(const std::string& fileName) {
@@ -192,6 +215,7 @@ std::optional<AssetFormat> FormatForFileName(const std::string& fileName) {
         {".spriteatlas", {BundleAssetKind::SpriteAtlas, true, true}},
         {".ppprofile", {BundleAssetKind::PostProcessProfile, true, true}},
         {".shadervariants", {BundleAssetKind::ShaderVariants, true, true}},
+        {".navmesh", {BundleAssetKind::NavMesh, false, false}},
         {".json", {BundleAssetKind::Text, true, false}},
         {".bytes", {BundleAssetKind::Text, false, false}},
         {".txt", {BundleAssetKind::Text, false, false}},
@@ -248,6 +272,8 @@ bool ImportBytes(std::vector<uint8_t> bytes, const std::string& displayPath,
             ok = false;
         }
         if (ok) out.data = std::move(bytes);
+    } else if (format.kind == BundleAssetKind::NavMesh) {
+        ok = BakeNavMeshSource(bytes, out, problem);
     } else if (format.kind == BundleAssetKind::Texture) {
         ok = ImportTexture(bytes, out, problem);
     } else if (format.kind == BundleAssetKind::Audio) {

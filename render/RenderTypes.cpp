@@ -6,6 +6,7 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/dialogue/DialogueTypes.h"
 #include "engine/ik/IkTypes.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "render/CameraLightToggle.h"
@@ -39,6 +40,7 @@ void RegisterRenderGameTypes() {
     engine::RegisterPhysicsTypes();
     engine::RegisterIkTypes();
     engine::RegisterAnimTypes();
+    engine::RegisterNavTypes();
     engine::RegisterDialogueTypes();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Enum<ShadowType>("ShadowType", {{"None", ShadowType::None}, {"FakeProj", ShadowType::FakeProj}, {"RealTime", ShadowType::RealTime}});

@@ -145,13 +145,14 @@ const char* BundleAssetKindName(BundleAssetKind kind) {
         case BundleAssetKind::PostProcessProfile: return "ppprofile";
         case BundleAssetKind::UIPackage: return "uipackage";
         case BundleAssetKind::ShaderVariants: return "shadervariants";
+        case BundleAssetKind::NavMesh: return "navmesh";
     }
     return "unknown";
 }
 
 bool IsKnownBundleAssetKind(uint8_t value) {
     return value >= static_cast<uint8_t>(BundleAssetKind::Text) &&
-           value <= static_cast<uint8_t>(BundleAssetKind::ShaderVariants);
+           value <= static_cast<uint8_t>(BundleAssetKind::NavMesh);
 }
 
 BundleKey DeriveBundleKey(std::string_view keyText) {

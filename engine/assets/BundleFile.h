@@ -68,6 +68,7 @@ enum class BundleAssetKind : uint8_t {
     PostProcessProfile = 16, // .ppprofile, JSON
     UIPackage = 17,          // *_gkui.bytes, JSON
     ShaderVariants = 18,     // .shadervariants, JSON
+    NavMesh = 19,            // baked from a .navmesh source (engine/nav/NavMesh.h)
 };
 
 // Lower-case names used in listings ("text", "prefab", ..., "uipackage").
