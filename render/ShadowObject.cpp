@@ -7,6 +7,7 @@
 #include "engine/base/LayerMask.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/HierarchyVersion.h"
 #include "engine/scene/Transform.h"
 #include "render/RenderManager.h"
 #include "render/StudioRoomMarker.h"
@@ -67,20 +68,39 @@ void ShadowObject::ToggleDynamicShadowProjector(bool toggle) {
     if (m_ShadowType == zirvel::ShadowType::RealTime) ApplyShadow();
 }
 
+void ShadowObject::GatherRenderers() {
+    const uint64_t version = engine::HierarchyVersion();
+    if (m_gatheredAt == version) return;
+    m_casters.clear();
+    m_skins.clear();
+    std::vector<engine::Renderer*> all;
+    gameObject()->GetComponentsInChildren<engine::Renderer>(false).swap(all);
+    for (engine::Renderer* r : all) {
+        if (auto* skin = dynamic_cast<engine::SkinnedMeshRenderer*>(r)) m_skins.push_back(skin);
+        if (!dynamic_cast<engine::ParticleSystemRenderer*>(r)) m_casters.push_back(r);
+    }
+    m_gatheredAt = version;
+}
+
 void ShadowObject::ApplyShadow() {
     if (!_enabled) return;
-    GameDebug::Log("ShadowObject : " + gameObject()->name() + "On Enable");
+    // Information goes nowhere unless it is forwarded to the engine's log: no message is built.
+    const bool logging = GameDebug::ForwardToDebug();
+    if (logging) GameDebug::Log("ShadowObject : " + gameObject()->name() + "On Enable");
+    GatherRenderers();
     if (m_ShadowType == zirvel::ShadowType::None) {
         ReleaseShadow();
     } else {
         const auto mode = m_ShadowType == zirvel::ShadowType::FakeProj ? engine::ShadowCastingMode::Off : engine::ShadowCastingMode::On;
-        for (engine::Renderer* r : GetComponentsInChildren<engine::Renderer>(false)) {
-            if (dynamic_cast<engine::ParticleSystemRenderer*>(r)) continue;
-            r->set_shadowCastingMode(mode);
-        }
+        for (engine::Renderer* r : m_casters) r->set_shadowCastingMode(mode);
         EnsureProjector();
     }
-    for (engine::SkinnedMeshRenderer* skin : GetComponentsInChildren<engine::SkinnedMeshRenderer>(false)) {
+    if (!logging) return;
+    // Log handlers may change the hierarchy: the skins are held by reference while logging.
+    GatherRenderers();
+    const std::vector<engine::Ref<engine::SkinnedMeshRenderer>> held(m_skins.begin(), m_skins.end());
+    for (const auto& skin : held) {
+        if (!skin) continue;
         GameDebug::Log("Skin : " + skin->gameObject()->name() + " in Shadow object, layer = " +
                        engine::LayerMask::LayerToName(skin->gameObject()->layer()));
     }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/base/Vector.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "render/ShadowType.h"
@@ -47,6 +50,8 @@ public:
 
 private:
     void ApplyShadow();
+    // The active renderers below the object, gathered again only after the hierarchy changed.
+    void GatherRenderers();
     void EnsureProjector();
     void Deliver(engine::GameObject* instance);
 
@@ -57,6 +62,9 @@ private:
     bool _useDynamicProj = true;
     bool _enabled = false;
     bool m_requested = false;  // a projector request is under way
+    uint64_t m_gatheredAt = 0;  // the hierarchy version the lists below were gathered at
+    std::vector<engine::Renderer*> m_casters;              // without particle-system renderers
+    std::vector<engine::SkinnedMeshRenderer*> m_skins;
 };
 
 // A flat shadow object laid under an actor.

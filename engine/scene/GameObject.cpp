@@ -1,11 +1,20 @@
 #include "engine/scene/GameObject.h"
 
 #include "engine/base/Debug.h"
+#include "engine/scene/HierarchyVersion.h"
 #include "engine/scene/internal/SceneData.h"
 #include "engine/scene/internal/SceneInternal.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
+
+namespace {
+uint64_t s_hierarchyVersion = 1;
+}  // namespace
+
+uint64_t HierarchyVersion() { return s_hierarchyVersion; }
+
+void detail::HierarchyChanged() { ++s_hierarchyVersion; }
 
 GameObject::GameObject(std::string name, detail::SceneData* scene) : Object(std::move(name)), m_scene(scene) {
     m_transform = new Transform();
@@ -27,6 +36,7 @@ GameObject* GameObject::Make(std::string name, detail::SceneData* scene, Transfo
     } else {
         go->m_scene->roots.push_back(go);
     }
+    detail::HierarchyChanged();
     go->UpdateActiveInHierarchy();
     return go;
 }
@@ -70,6 +80,7 @@ void GameObject::UpdateActiveInHierarchy() {
     bool now = m_activeSelf && ParentActive() && !isDetached() && !m_tearingDown;
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
+    detail::HierarchyChanged();
     {
         detail::Snapshot<Component> comps(m_components);
         for (size_t i = 0; i < comps.size(); ++i) {
@@ -102,6 +113,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.release();
     c->m_gameObject = this;
     m_components.push_back(c);
+    detail::HierarchyChanged();
     c->RefreshState();
     return c;
 }
@@ -110,6 +122,7 @@ void GameObject::RemoveComponent(Component* c) {
     for (auto it = m_components.begin(); it != m_components.end(); ++it) {
         if (*it == c) {
             m_components.erase(it);
+            detail::HierarchyChanged();
             return;
         }
     }
@@ -148,6 +161,7 @@ void GameObject::OnDestroyObject() {
         }
     }
     m_transform->RemoveFromParentList();
+    detail::HierarchyChanged();
     // Children first, so that nothing dead is reachable from something alive.
     for (size_t i = subtree.size(); i-- > 0;) {
         GameObject* go = subtree[i];

@@ -4,6 +4,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/HierarchyVersion.h"
 #include "engine/scene/internal/SceneData.h"
 #include "engine/scene/internal/SceneInternal.h"
 
@@ -64,6 +65,7 @@ void MoveWithin(std::vector<T*>& list, T* item, int index) {
 void Transform::SetSiblingIndex(int index) {
     if (m_parent) MoveWithin(m_parent->m_children, this, index);
     else if (auto* roots = RootList()) MoveWithin(*roots, gameObject(), index);
+    detail::HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -140,6 +142,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         oldScene->roots.push_back(go);
     }
     if (newScene != oldScene) go->SetSceneRecursive(newScene);
+    detail::HierarchyChanged();
 
     if (worldPositionStays) {
         if (parent) {

@@ -37,6 +37,9 @@ protected:
                         {{"name", "skin"}, {"layer", 8}, {"components", {{{"type", "SkinnedMeshRenderer"}}}}},
                         {{"name", "fx"},
                          {"components", {{{"type", "ParticleSystemRenderer"}, {"fields", {{"shadowCastingMode", "TwoSided"}}}}}}}}}});
+        // A part an actor loads later, casting two-sided shadows until its shadow says otherwise.
+        content.Json("Assets/GameRes/actor/part.prefab",
+                     {{"name", "part"}, {"components", {{{"type", "MeshRenderer"}, {"fields", {{"shadowCastingMode", "TwoSided"}}}}}}});
         content.Json("Assets/GameRes/actor/plain.prefab",
                      {{"name", "plain"},
                       {"components", {{{"type", "ShadowObject"}}}},
@@ -140,6 +143,49 @@ TEST_F(ShadowObjectTest, AStudioRoomTakesTheShadowAway) {
     // Turning it on twice registers once.
     shadow->ToggleShadow(true);
     EXPECT_EQ(RenderManager::Instance()->shadowObjects().size(), 1u);
+}
+
+TEST_F(ShadowObjectTest, QualityChangesReachWhatIsBelowTheObjectNow) {
+    GameObject* plain = Place("plain");
+    auto* res = zirvel::GameZirvel::existing()->resManager.get();
+    auto* partTemplate = dynamic_cast<GameObject*>(res->LoadSync("Assets/GameRes/actor/part.prefab"));
+    ASSERT_NE(partTemplate, nullptr);
+    Call("Quality", {engine::lua::Value(3.0)});
+    EXPECT_EQ(Mode(plain, "body"), ShadowCastingMode::On);
+    Call("Quality", {engine::lua::Value(1.0)});
+    EXPECT_EQ(Mode(plain, "body"), ShadowCastingMode::Off);
+
+    // A part added since the last change: the next change reaches it.
+    GameObject* part = engine::Instantiate(partTemplate, plain->transform());
+    part->set_name("part");
+    EXPECT_EQ(Mode(plain, "part"), ShadowCastingMode::TwoSided);
+    Call("Quality", {engine::lua::Value(3.0)});
+    EXPECT_EQ(Mode(plain, "part"), ShadowCastingMode::On);
+
+    // An inactive part is left as it is; active again, it follows the next change.
+    part->SetActive(false);
+    Call("Quality", {engine::lua::Value(1.0)});
+    EXPECT_EQ(Mode(plain, "body"), ShadowCastingMode::Off);
+    EXPECT_EQ(Mode(plain, "part"), ShadowCastingMode::On);
+    part->SetActive(true);
+    Call("Quality", {engine::lua::Value(3.0)});
+    Call("Quality", {engine::lua::Value(1.0)});
+    EXPECT_EQ(Mode(plain, "part"), ShadowCastingMode::Off);
+
+    // A renderer gained by a child that was there, and one lost with its object.
+    GameObject* body = plain->transform()->Find("body")->gameObject();
+    auto* extra = part->AddComponent<engine::SkinnedMeshRenderer>();
+    engine::Object::Destroy(body);
+    harness.Step();
+    Call("Quality", {engine::lua::Value(3.0)});
+    EXPECT_EQ(extra->shadowCastingMode(), ShadowCastingMode::On);
+    EXPECT_EQ(Mode(plain, "part"), ShadowCastingMode::On);
+    EXPECT_TRUE(harness.log().Contains("Skin : part in Shadow object, layer = "));
+
+    // A part moved away from the actor no longer follows it.
+    part->transform()->SetParent(nullptr);
+    Call("Quality", {engine::lua::Value(1.0)});
+    EXPECT_EQ(part->GetComponent<engine::MeshRenderer>()->shadowCastingMode(), ShadowCastingMode::On);
 }
 
 }  // namespace
