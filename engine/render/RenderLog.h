@@ -11,7 +11,8 @@ namespace engine {
 struct RenderLogCommand {
     // "GetTemporaryRT", "ReleaseTemporaryRT", "SetRenderTarget", "ClearRenderTarget", "Blit",
     // "CopyTexture", "DrawRenderer", "SetGlobalTexture", "SetGlobalFloat", "SetGlobalVector",
-    // "BeginSample", "EndSample", "ReleaseTemporary"
+    // "BeginSample", "EndSample", "GetTemporary", "ReleaseTemporary" (the last two: the pool's
+    // temporary textures taken and given back outside command buffers)
     std::string kind;
     std::string name;         // temporary or global property, sample name, renderer
     std::string source;       // target names: "CameraTarget", "CurrentActive", a property, a texture
@@ -51,8 +52,8 @@ struct RenderLogCamera {
     int projectors = 0;    // shadow projectors it draws (within the global cut-off)
     std::vector<RenderLogBuffer> buffers;
     std::vector<RenderLogEffect> imageEffects;
-    // Everything else: blits of its pre- and post-render hooks, the image chain's releases,
-    // temporaries its buffers left and that were given back at its end.
+    // Everything else: blits of its pre- and post-render hooks, the image chain's temporaries
+    // taken and given back, temporaries its buffers left and that were given back at its end.
     std::vector<RenderLogCommand> commands;
 };
 
@@ -66,7 +67,8 @@ struct RenderLogFrame {
     int frame = 0;
     int qualityLevel = 0;
     std::vector<RenderLogCamera> cameras;  // enabled cameras, by depth
-    // Blits, copies and releases outside any camera (a script blurring a still, say).
+    // Blits, copies, temporaries taken and given back outside any camera (a script blurring a
+    // still, say).
     std::vector<RenderLogCommand> immediate;
     std::vector<RenderLogBatch> staticBatches;
     // Content problems met while rendering (a missing material, an unknown effect).

@@ -57,7 +57,10 @@ void Run(const CommandBuffer& buffer, Execution& ex) {
                 RenderTexture::ReleaseTemporary(old->second.get());
                 ex.temporaries.erase(old);
             }
+            // The command itself records the take; the pool's note would repeat it.
+            RenderLog::PushScope(nullptr);
             ex.temporaries[c.id] = RenderTexture::GetTemporary(desc, c.filter);
+            RenderLog::PopScope();
             log.detail = desc.ToString() + " " + FilterModeName(c.filter);
         } else if (kind == "ReleaseTemporaryRT") {
             auto it = ex.temporaries.find(c.id);
@@ -217,6 +220,14 @@ void RenderSystem::RenderFrame() {
 }
 
 namespace detail {
+
+void NoteTemporaryTaken(RenderTexture* rt, FilterMode filter) {
+    RenderLogCommand c;
+    c.kind = "GetTemporary";
+    c.name = rt->name();
+    c.detail = rt->descriptor().ToString() + " " + FilterModeName(filter);
+    RenderLog::Add(std::move(c));
+}
 
 void NoteTemporaryReleased(RenderTexture* rt) {
     RenderLogCommand c;

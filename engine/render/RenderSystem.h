@@ -7,6 +7,7 @@ namespace engine {
 class Camera;
 class Material;
 class RenderTexture;
+enum class FilterMode;
 
 // The render phase: every enabled camera in depth order runs its pre-render hooks, its command
 // buffers at their events, its image effects and its post-render hooks, and the render log
@@ -24,6 +25,8 @@ public:
 
 namespace detail {
 void EnsureRenderSystem();
+// The render log's record of a temporary texture handed out or given back.
+void NoteTemporaryTaken(RenderTexture* rt, FilterMode filter);
 void NoteTemporaryReleased(RenderTexture* rt);
 void SweepTemporaryTextures();
 void ClearTemporaryTextures();

@@ -136,6 +136,7 @@ RenderTexture* RenderTexture::GetTemporary(const RenderTextureDescriptor& desc, 
         RenderTexture* rt = r.get();
         if (!rt->m_inUse && rt->m_desc == wanted && rt->m_filter == filter) {
             rt->m_inUse = true;
+            detail::NoteTemporaryTaken(rt, filter);
             return rt;
         }
     }
@@ -147,6 +148,7 @@ RenderTexture* RenderTexture::GetTemporary(const RenderTextureDescriptor& desc, 
     rt->set_name("TempBuffer " + std::to_string(++pool.made) + " " + std::to_string(rt->m_width) + "x" +
                  std::to_string(rt->m_height));
     pool.textures.emplace_back(rt);
+    detail::NoteTemporaryTaken(rt, filter);
     return rt;
 }
 

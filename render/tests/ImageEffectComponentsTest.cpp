@@ -61,11 +61,19 @@ TEST_F(ImageEffectComponentsTest, StencilBlurCopiesThroughTheStencilThenBlursEac
         const engine::RenderLogEffect* fx = Effect(cam->name());
         ASSERT_NE(fx, nullptr);
         EXPECT_EQ(fx->component, "ZStencilBlur");
-        const auto& cmds = fx->commands;
-        ASSERT_EQ(cmds.size(), 2u + 2u * c.iterations + 3u);
+        const auto& all = fx->commands;
+        ASSERT_EQ(all.size(), 2u + 2u + 2u * c.iterations + 3u);
+        // A and B: screen-sized temporaries with a 24-bit depth buffer, taken first.
+        for (int i : {0, 1}) {
+            EXPECT_EQ(all[i].kind, "GetTemporary");
+            EXPECT_EQ(all[i].detail, "1280x720 Default depth 24 Bilinear");
+        }
+        EXPECT_NE(all[0].name, all[1].name);
+        const std::vector<RenderLogCommand> cmds(all.begin() + 2, all.end());
         // The masked copy: A's colour with the camera image's depth and stencil, pass 2.
         EXPECT_EQ(cmds[0].kind, "SetRenderTarget");
         const std::string a = cmds[0].destination;
+        EXPECT_EQ(a, all[0].name);
         EXPECT_EQ(cmds[0].depth, fx->source);
         EXPECT_EQ(cmds[1].kind, "Blit");
         EXPECT_EQ(cmds[1].source, fx->source);
@@ -76,6 +84,7 @@ TEST_F(ImageEffectComponentsTest, StencilBlurCopiesThroughTheStencilThenBlursEac
             const RenderLogCommand& v = cmds[2 + 2 * i];
             const RenderLogCommand& h = cmds[3 + 2 * i];
             EXPECT_EQ(v.source, a);
+            EXPECT_EQ(v.destination, all[1].name);
             EXPECT_EQ(h.destination, a);
             EXPECT_EQ(v.destination, h.source);
             EXPECT_EQ(v.pass, 1);
@@ -87,8 +96,11 @@ TEST_F(ImageEffectComponentsTest, StencilBlurCopiesThroughTheStencilThenBlursEac
         EXPECT_EQ(out.source, a);
         EXPECT_EQ(out.destination, "Screen");
         EXPECT_TRUE(out.material.empty());
+        // Both given back within the render, A then B.
         EXPECT_EQ(cmds[3 + 2 * c.iterations].kind, "ReleaseTemporary");
+        EXPECT_EQ(cmds[3 + 2 * c.iterations].name, all[0].name);
         EXPECT_EQ(cmds[4 + 2 * c.iterations].kind, "ReleaseTemporary");
+        EXPECT_EQ(cmds[4 + 2 * c.iterations].name, all[1].name);
         EXPECT_EQ(engine::RenderTexture::temporaryInUseCount(), 0);
         engine::Object::Destroy(cam);
         harness.Step();

@@ -233,8 +233,17 @@ TEST(RenderLogTest, ImmediateBlitsAndCopiesOutsideCameras) {
     Graphics::Blit(small, blur, 2);
     RenderTexture::ReleaseTemporary(a);
     h.Step();
-    const auto& cmds = RenderLog::last().immediate;
-    ASSERT_EQ(cmds.size(), 5u);
+    const auto& all = RenderLog::last().immediate;
+    ASSERT_EQ(all.size(), 8u);
+    // The three temporaries taken, with their descriptions.
+    const RenderTexture* taken[] = {a, b, small};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(all[i].kind, "GetTemporary");
+        EXPECT_EQ(all[i].name, taken[i]->name());
+    }
+    EXPECT_EQ(all[0].detail, "100x50 Default depth 0 Bilinear");
+    EXPECT_EQ(all[2].detail, "10x5 Default depth 0 Bilinear");
+    const std::vector<RenderLogCommand> cmds(all.begin() + 3, all.end());
     EXPECT_EQ(cmds[0].kind, "CopyTexture");
     EXPECT_EQ(cmds[1].kind, "Blit");
     EXPECT_EQ(cmds[1].pass, 1);
@@ -249,7 +258,16 @@ TEST(RenderLogTest, ImmediateBlitsAndCopiesOutsideCameras) {
     ASSERT_EQ(lines.size(), 1u);
     auto j = nlohmann::json::parse(lines[0]);
     EXPECT_TRUE(j["camera"].is_null());
-    EXPECT_EQ(j["commands"][1]["properties"]["offset"], "(0, 1, 0, 0)");
+    EXPECT_EQ(j["commands"][0]["kind"], "GetTemporary");
+    EXPECT_EQ(j["commands"][4]["properties"]["offset"], "(0, 1, 0, 0)");
+
+    // A texture handed out again from the pool is recorded again.
+    RenderTexture* again = RenderTexture::GetTemporary(100, 50);
+    const std::string againName = again->name();
+    h.Step();
+    ASSERT_EQ(RenderLog::last().immediate.size(), 1u);
+    EXPECT_EQ(RenderLog::last().immediate[0].kind, "GetTemporary");
+    EXPECT_EQ(RenderLog::last().immediate[0].name, againName);
 }
 
 }  // namespace
