@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,8 +145,9 @@ void OitDirect(benchmark::State& state) {
     Transparents t = MakeTransparents();
     const int one = engine::Shader::PropertyToID("_OITPassOne");
     const int two = engine::Shader::PropertyToID("_OITPassTwo");
+    std::shared_ptr<engine::CommandBuffer> previous;
     for (auto _ : state) {
-        t.camera->RemoveAllCommandBuffers();
+        if (previous) t.camera->RemoveCommandBuffer(engine::CameraEvent::AfterForwardAlpha, previous);
         auto cmd = std::make_shared<engine::CommandBuffer>("OIT");
         cmd->GetTemporaryRT(one, -1, -1, 8, engine::FilterMode::Bilinear, engine::RenderTextureFormat::ARGBHalf);
         cmd->SetRenderTarget(one, engine::BuiltinRenderTextureType::CameraTarget);
@@ -159,6 +161,7 @@ void OitDirect(benchmark::State& state) {
         cmd->SetGlobalTexture(two, two);
         t.camera->AddCommandBuffer(engine::CameraEvent::AfterForwardAlpha, cmd);
         benchmark::DoNotOptimize(cmd->sizeInCommands());
+        previous = std::move(cmd);
     }
 }
 

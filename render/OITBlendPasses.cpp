@@ -62,8 +62,9 @@ void OITBlendPasses::ResetCommandBuffer() {
     if (!m_cam) m_cam = GetComponent<engine::Camera>();
     engine::Camera* cam = m_cam.get();
     if (!cam) return;
-    // Every buffer of the camera goes, not only this component's.
-    cam->RemoveAllCommandBuffers();
+    // Only this component's own buffer goes: other buffers on the camera belong to others.
+    if (m_buffer) cam->RemoveCommandBuffer(engine::CameraEvent::AfterForwardAlpha, m_buffer);
+    m_buffer = nullptr;
     if (m_renderers.empty()) return;
     m_buffer = std::make_shared<engine::CommandBuffer>("OIT");
     engine::CommandBuffer& cmd = *m_buffer;

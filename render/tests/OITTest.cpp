@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/render/Camera.h"
+#include "engine/render/CommandBuffer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -128,6 +133,33 @@ TEST_F(OITTest, ReportedRenderersDrawBothPassesAndTheImageIsBlended) {
     reporter->set_enabled(false);
     reporter->set_enabled(true);
     EXPECT_EQ(blender->oitMaterials().size(), 1u);
+}
+
+TEST_F(OITTest, RebuildingTakesOffOnlyItsOwnBuffer) {
+    GameObject* rig = Place(kDir + "rig.prefab");
+    harness.Step();
+    GameObject* actors = rig->transform()->Find("actors")->gameObject();
+    auto* camera = actors->GetComponent<engine::Camera>();
+    // Someone else's buffers on the same camera, one at the blender's own event.
+    auto same = std::make_shared<engine::CommandBuffer>("Outline");
+    auto other = std::make_shared<engine::CommandBuffer>("Before");
+    camera->AddCommandBuffer(engine::CameraEvent::AfterForwardAlpha, same);
+    camera->AddCommandBuffer(engine::CameraEvent::BeforeForwardOpaque, other);
+    GameObject* glass = Place(kDir + "glass.prefab");
+    GameObject* second = Place(kDir + "glass.prefab");
+    EXPECT_EQ(camera->commandBufferCount(), 3);
+    glass->SetActive(false);  // a rebuild with a renderer left
+    EXPECT_EQ(camera->commandBufferCount(), 3);
+    harness.Step();
+    std::vector<std::string> names;
+    for (const auto& b : CameraRecord("actors")->buffers) names.push_back(b.event + ":" + b.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"BeforeForwardOpaque:Before", "AfterForwardAlpha:Outline", "AfterForwardAlpha:OIT"}));
+    second->SetActive(false);  // the last one leaves
+    EXPECT_FALSE(actors->GetComponent<OITBlendPasses>()->needOITBlend());
+    harness.Step();
+    names.clear();
+    for (const auto& b : CameraRecord("actors")->buffers) names.push_back(b.event + ":" + b.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"BeforeForwardOpaque:Before", "AfterForwardAlpha:Outline"}));
 }
 
 TEST_F(OITTest, AReporterWithoutAMainCameraRegistersNothing) {
