@@ -8,6 +8,7 @@
 //                   started by the frame walk, delivered, killed), against direct Load calls
 
 #include "BenchRatio.h"
+#include "PackedGame.h"
 #include "ScratchFolder.h"
 
 
@@ -47,32 +48,17 @@ std::string Root() {
 
 std::string TemplatePath(int i) { return "Assets/GameRes/props/prop_" + std::to_string(i) + ".prefab"; }
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // 300 templates of a root and a small tree below it, each in a bundle of its own.
 const std::string& Data() {
     static const std::string data = [] {
-        const fs::path tree = fs::path(Root()) / "tree";
-        const fs::path out = fs::path(Root()) / "data";
-        WriteFile(tree / "version.txt", "1.0.0");
-        WriteFile(tree / "bundles.json", "[]");
+        std::vector<std::pair<std::string, std::string>> files;
         for (int i = 0; i < kPaths; ++i) {
-            WriteFile(tree / TemplatePath(i),
-                      "{\"name\": \"prop" + std::to_string(i) +
-                          "\", \"children\": [{\"name\": \"body\", \"children\": [{\"name\": \"socket\"}]},"
-                          " {\"name\": \"shadow\"}]}");
+            files.emplace_back(TemplatePath(i),
+                               "{\"name\": \"prop" + std::to_string(i) +
+                                   "\", \"children\": [{\"name\": \"body\", \"children\": [{\"name\": \"socket\"}]},"
+                                   " {\"name\": \"shadow\"}]}");
         }
-        zirvel::pack::BuildOptions options;
-        options.runtimeDir = std::string();
-        std::string error;
-        if (!zirvel::pack::BuildContent(tree.string(), out.string(), options, error)) {
-            std::fprintf(stderr, "pack failed: %s\n", error.c_str());
-            std::exit(2);
-        }
-        return out.string();
+        return bench::PackTree(Root(), "content", files);
     }();
     return data;
 }
@@ -81,12 +67,6 @@ const std::string& Data() {
 class GameRun {
 public:
     GameRun() {
-        const fs::path persistent = fs::path(Root()) / "persistent";
-        fs::remove_all(persistent);
-        fs::create_directories(persistent);
-        engine::Engine::Reset();
-        engine::Debug::SetConsoleOutput(false);
-        engine::Engine::Initialize({Data(), persistent.string(), ""});
         game = zirvel::GameZirvel::game();
         if (!game || !game->resManager) {
             std::fprintf(stderr, "no game root\n");
@@ -95,16 +75,15 @@ public:
         pool = zirvel::PrefabPoolManager::Instance();
         holder = engine::GameObject::Create("holder")->transform();
     }
-    ~GameRun() {
-        engine::Engine::Shutdown();
-        engine::Engine::Reset();
-    }
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
     zirvel::GameZirvel* game = nullptr;
     zirvel::PrefabPoolManager* pool = nullptr;
     engine::Transform* holder = nullptr;
+
+private:
+    bench::BootedGame m_run{Data(), Root()};
 };
 
 // The paths a frame asks for: every path about as often, in a shuffled order.

@@ -6,6 +6,7 @@
 // and, before the benchmarks, the heap bytes of the bookkeeping of one loaded path.
 
 #include "BenchRatio.h"
+#include "PackedGame.h"
 #include "ScratchFolder.h"
 
 #include <malloc.h>
@@ -165,28 +166,9 @@ int OpenDelay(std::string_view bundleName) {
     return 1 + static_cast<int>(std::hash<std::string_view>()(bundleName) % 3);
 }
 
-bool WriteFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 // Packs a tree into <root>/<name>/data; returns that folder.
 std::string Pack(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
-    const fs::path tree = fs::path(Root()) / name / "tree";
-    const fs::path out = fs::path(Root()) / name / "data";
-    WriteFile(tree / "version.txt", "1.0.0");
-    WriteFile(tree / "bundles.json", "[]");
-    for (const auto& [path, text] : files) WriteFile(tree / path, text);
-    zirvel::pack::BuildOptions options;
-    options.runtimeDir = std::string();
-    std::string error;
-    if (!zirvel::pack::BuildContent(tree.string(), out.string(), options, error)) {
-        std::fprintf(stderr, "pack failed: %s\n", error.c_str());
-        std::exit(2);
-    }
-    return out.string();
+    return bench::PackTree(Root(), name, files);
 }
 
 const std::string& GraphData() {
@@ -221,21 +203,13 @@ const std::string& LeafData() {
 // One run of the engine on a packaged folder, with a fresh persistent folder.
 class EngineRun {
 public:
-    explicit EngineRun(const std::string& packaged) {
-        const fs::path persistent = fs::path(Root()) / "persistent";
-        fs::remove_all(persistent);
-        fs::create_directories(persistent);
-        engine::Engine::Reset();
-        engine::Debug::SetConsoleOutput(false);
-        engine::Engine::Initialize({packaged, persistent.string(), ""});
-    }
-    ~EngineRun() {
-        zirvel::MobileAssetBundleLoader::openDelayFrames = nullptr;
-        engine::Engine::Shutdown();
-        engine::Engine::Reset();
-    }
+    explicit EngineRun(const std::string& packaged) : m_run(packaged, Root()) {}
+    ~EngineRun() { zirvel::MobileAssetBundleLoader::openDelayFrames = nullptr; }
     EngineRun(const EngineRun&) = delete;
     EngineRun& operator=(const EngineRun&) = delete;
+
+private:
+    bench::BootedGame m_run;
 };
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {

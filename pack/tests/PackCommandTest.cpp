@@ -131,6 +131,20 @@ TEST(PackCommand, BadArgumentsAndInputsExitWithOneLine) {
     EXPECT_EQ(r.err.rfind("zirvel-pack: " + src + "/Assets/GameRes/x/broken.prefab: bad JSON: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     EXPECT_FALSE(fs::exists(out));
+    // A shader with a pass or a property of an unknown kind is refused the same way.
+    fs::remove(src + "/Assets/GameRes/x/broken.prefab");
+    struct Bad {
+        const char* text;
+        const char* problem;
+    };
+    for (const Bad& b : {Bad{R"({"passes": ["Copy", {"name": "Step"}]})", "pass 1 is not a pass name"},
+                         Bad{R"({"properties": [{"name": "_X", "type": "Matrix"}]})", "property _X has the unknown type \"Matrix\""}}) {
+        std::ofstream(src + "/Assets/GameRes/x/bad.shader") << b.text;
+        Ran bad = RunInProcess({"build", src, out, "--runtime", c.root() + "/rt"});
+        EXPECT_EQ(bad.code, 1);
+        EXPECT_EQ(bad.err.rfind("zirvel-pack: " + src + "/Assets/GameRes/x/bad.shader: " + b.problem, 0), 0u) << bad.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
     EXPECT_EQ(RunInProcess({}).code, 1);
     EXPECT_EQ(RunInProcess({"--help"}).code, 0);
 }
