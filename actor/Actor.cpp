@@ -5,6 +5,7 @@
 
 #include "actor/ActorSkeleton.h"
 #include "actor/BattleCom.h"
+#include "actor/KneadFaceCom.h"
 #include "core/base/GameDebug.h"
 #include "core/base/ZirvelLayer.h"
 #include "engine/base/DateTime.h"
@@ -174,6 +175,7 @@ void Actor::OnSkeletonLoaded(ActorSkeleton* skeleton) {
 
 void Actor::OnAllPartsLoaded() {
     FireOnce(_onAllPartsLoaded);
+    if (m_kneadFace) m_kneadFace->OnAllPartsLoaded(m_skeleton.get(), m_data && m_data->faceCode ? *m_data->faceCode : std::string());
     if (m_attach->IsAllAttachLoaded()) {
         OnActorReady();
         if (ShadowObject* s = m_shadow.get()) s->UpdateAllRenderers();
@@ -184,7 +186,25 @@ void Actor::OnAllAttachLoaded() {
     if (m_appearance->IsAllPartsLoaded()) OnActorReady();
 }
 
-void Actor::OnFaceLoaded(engine::SkinnedMeshRenderer*) {}
+void Actor::OnFaceLoaded(engine::SkinnedMeshRenderer* renderer) {
+    if (m_kneadFace) m_kneadFace->OnFaceLoaded(renderer);
+}
+
+void Actor::ProcessKneadBone(int32_t groupId, float value) {
+    if (m_kneadFace) m_kneadFace->ProcessKneadBone(groupId, value);
+}
+void Actor::ProcessFacePaint(int32_t groupId, float value) {
+    if (m_kneadFace) m_kneadFace->ProcessFacePaint(groupId, value);
+}
+void Actor::StartKneadFace() {
+    if (m_kneadFace) m_kneadFace->StartKneadface();
+}
+void Actor::StopKneadface() {
+    if (m_kneadFace) m_kneadFace->StopKneadface();
+}
+void Actor::SetSelectedKneadFaceBone(int32_t highlightId, float originX, float originY) {
+    if (m_kneadFace) m_kneadFace->OnSelectKneadfaceBone(highlightId, originX, originY);
+}
 
 void Actor::OnActorReady() {
     if (isActorReady) return;

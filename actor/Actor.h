@@ -110,6 +110,13 @@ public:
     void RefreshAttachShowState() {}
     void SetSpeechUpdate(bool) {}
     void SetEyeEnable(bool enable) { m_isEyesEnable = enable; }
+    // Face customisation; nothing without the face component.
+    void ProcessKneadBone(int32_t groupId, float value);
+    void ProcessFacePaint(int32_t groupId, float value);
+    void StartKneadFace();
+    void StopKneadface();
+    void SetSelectedKneadFaceBone(int32_t highlightId, float originX, float originY);
+    KneadFaceCom* kneadFace() const { return m_kneadFace.get(); }
     float GetSpeechSpeed() const { return m_speech ? m_speech->GetSpeechSpeed() : 1.0f; }
 
     // Battle and touch.

@@ -36,7 +36,8 @@ public:
 
 class ActorAttachEffectCom : public IComponent {};
 
-class KneadFaceCom : public IComponent {};
+// The face-customisation component has its own header.
+class KneadFaceCom;
 
 class TouchAreaCom : public IComponent {
 public:

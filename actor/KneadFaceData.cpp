@@ -1,5 +1,6 @@
 #include "actor/KneadFaceData.h"
 
+#include "actor/FaceBoneControl.h"
 #include "actor/FaceCode.h"
 #include "actor/FacePaintControl.h"
 #include "engine/base/Debug.h"
@@ -100,6 +101,7 @@ void RegisterKneadFaceTypes() {
     r.Register<BindingSocketConfig>();
     r.Register<TestKneadFace>();
     RegisterFacePaintControl();
+    RegisterFaceBoneControl();
 }
 
 }  // namespace zirvel::KneadFace
