@@ -20,6 +20,7 @@
 #include "engine/assets/Texture.h"
 #include "render/ImageEffectComponents.h"
 #include "render/ImageEffects.h"
+#include "render/LookAtIkController.h"
 #include "render/LevelLightMap.h"
 #include "render/LightingRecord.h"
 #include "render/Lights.h"
@@ -45,6 +46,7 @@ void RegisterRenderGameTypes() {
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Enum<ShadowType>("ShadowType", {{"None", ShadowType::None}, {"FakeProj", ShadowType::FakeProj}, {"RealTime", ShadowType::RealTime}});
     r.Register<RenderManager>();
+    r.Register<LookAtIkController>();
     r.Register<ShadowObject>();
     r.Register<FakeShadow>();
     r.Register<RegisterCamera>();

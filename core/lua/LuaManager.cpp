@@ -7,6 +7,7 @@
 #include "core/facade/AnimationBindings.h"
 #include "core/bridge/BridgeBindings.h"
 #include "core/facade/CoreUtilBindings.h"
+#include "core/facade/NavigationBindings.h"
 #include "core/lua/LuaConst.h"
 #include "core/ui/ExUIPackageBindings.h"
 #include "core/ui/UIPartsBindings.h"
@@ -222,6 +223,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindCamerasAndGuides(s);
     BindDataAndMaps(s);
     BindAnimation(s);
+    BindNavigation(s);
 }
 
 void LuaManager::InitStart() {

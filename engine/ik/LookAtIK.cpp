@@ -40,6 +40,12 @@ void LookAtIK::LateUpdate() {
     Transform* t = target.get();
     Transform* h = head ? head.get() : transform();
     if (!t) return;
+    if (!fadeByArea) {
+        Vector3 dir = t->position() - h->position();
+        if (weight <= 0.0f || dir.sqrMagnitude() < 1e-12f) return;
+        h->set_rotation(Quaternion::Slerp(h->rotation(), Quaternion::LookRotation(dir), weight));
+        return;
+    }
     const float dt = Time::deltaTime();
     const bool in = !m_exiting && ikEnabled && InArea();
     const float goal = in ? 1.0f : 0.0f;

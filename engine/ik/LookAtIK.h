@@ -11,10 +11,12 @@ class Transform;
 // none is set) towards the target, by `weight` (0 leaves the animated pose, 1 looks straight at
 // it). It does nothing while disabled or without a target.
 //
-// It also fades its own weight for its users: while `ikEnabled` and the target stands within
-// `areaAngle_Horizontal` degrees to the side and `areaAngle_Vertical_Max` degrees up or down of
-// the head's forward direction, the weight moves to 1 at `enterAreaSpeed` a second, otherwise
-// to 0 at `exitAreaSpeed`; ToggleIK(false) fades it out and then disables the component.
+// With `fadeByArea` it also fades its own weight for its users: while `ikEnabled` and the target
+// stands within `areaAngle_Horizontal` degrees to the side and `areaAngle_Vertical_Max` degrees
+// up or down of the head's forward direction, the weight moves to 1 at `enterAreaSpeed` a
+// second, otherwise to 0 at `exitAreaSpeed`; ToggleIK(false) fades it out and then disables the
+// component. Without it the weight is its controller's (SetLookAtWeight) and the head aims
+// straight at the target, which the controller moves smoothly itself.
 class LookAtIK : public Behaviour {
     ZIRVEL_TYPE(LookAtIK, Behaviour)
 
@@ -28,7 +30,8 @@ public:
             .Field("areaAngle_Vertical_Max", &LookAtIK::areaAngle_Vertical_Max)
             .Field("enterAreaSpeed", &LookAtIK::enterAreaSpeed)
             .Field("exitAreaSpeed", &LookAtIK::exitAreaSpeed)
-            .Field("ikEnabled", &LookAtIK::ikEnabled);
+            .Field("ikEnabled", &LookAtIK::ikEnabled)
+            .Field("fadeByArea", &LookAtIK::fadeByArea);
     }
 
     Ref<Transform> target;
@@ -40,6 +43,12 @@ public:
     float enterAreaSpeed = 4.0f;
     float exitAreaSpeed = 2.0f;
     bool ikEnabled = true;
+    bool fadeByArea = true;
+
+    // The solver's look-at weight, kept within 0..1.
+    void SetLookAtWeight(float w) { weight = w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w); }
+    // The weight the solver applies, read back.
+    float GetIKPositionWeight() const { return weight; }
 
     // False starts fading out (then the component disables itself); true cancels that.
     void ToggleIK(bool on) { m_exiting = !on; }
