@@ -80,24 +80,34 @@ void FaceBoneControl::MakeControlGroups() {
             if (id >= 0 && static_cast<size_t>(id) < controls.size()) members.push_back(controls[static_cast<size_t>(id)]);
         controlGroups.push_back(std::move(members));
     }
+    // The bone lists are complete now; their addresses stay while the groups live.
+    m_applyGroups.reserve(controlGroups.size());
+    for (const auto& group : controlGroups) {
+        std::vector<Member> members;
+        members.reserve(group.size());
+        for (const auto& control : group) {
+            engine::Transform* bone = control->Bone->Trans.get();
+            auto shared = bone ? tfKneadFace.find(bone) : tfKneadFace.end();
+            members.push_back({control.get(), control->Bone.get(), shared == tfKneadFace.end() ? nullptr : &shared->second});
+        }
+        m_applyGroups.push_back(std::move(members));
+    }
 }
 
 void FaceBoneControl::ProcessKneadBone(int32_t groupId, float weight) {
-    if (controlGroups.empty() || groupId < 0 || static_cast<size_t>(groupId) >= controlGroups.size()) return;
-    const auto& group = controlGroups[static_cast<size_t>(groupId)];
-    for (const auto& control : group) {
-        control->UpdateWeight(weight);
-        engine::Transform* bone = control->Bone->Trans.get();
-        if (!bone) continue;
-        auto shared = tfKneadFace.find(bone);
-        if (shared == tfKneadFace.end()) continue;
-        for (const auto& other : shared->second)
-            if (other != control->Bone) other->SyncData(*control->Bone);
+    if (m_applyGroups.empty() || groupId < 0 || static_cast<size_t>(groupId) >= m_applyGroups.size()) return;
+    const std::vector<Member>& group = m_applyGroups[static_cast<size_t>(groupId)];
+    for (const Member& m : group) {
+        m.control->UpdateWeight(weight);
+        if (!m.sharing) continue;
+        for (const auto& other : *m.sharing)
+            if (other.get() != m.bone) other->SyncData(*m.bone);
     }
-    for (const auto& control : group) control->Bone->UpdateToTransfrom();
+    for (const Member& m : group) m.bone->UpdateToTransfrom();
 }
 
 void FaceBoneControl::CleanData() {
+    m_applyGroups.clear();
     controlGroups.clear();
     tfKneadFace.clear();
 }

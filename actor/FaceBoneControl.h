@@ -48,6 +48,16 @@ protected:
 
 private:
     void MakeControlGroups();
+
+    // The groups as they are applied: each control with its working copy and the working
+    // copies of every control bound to the same bone (null for an unbound control), so a
+    // weight needs no lookup.
+    struct Member {
+        BaseTransform* control;
+        BoneData* bone;
+        const std::vector<std::shared_ptr<BoneData>>* sharing;
+    };
+    std::vector<std::vector<Member>> m_applyGroups;
 };
 
 void RegisterFaceBoneControl();
