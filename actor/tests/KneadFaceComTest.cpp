@@ -65,6 +65,7 @@ function Stop(slot) actors[slot]:StopKneadface() end
 function Select(slot, id, x, y) actors[slot]:SetSelectedKneadFaceBone(id, x, y) end
 function Change(slot, part, id) actors[slot]:ChangePart(part, id) end
 function Unload(slot) Zirvel.ActorManager.Instance:UnloadActor(actors[slot], false) end
+function Drop(slot) Zirvel.ActorManager.Instance:UnloadActor(actors[slot], true) end
 )";
 
 class KneadFaceComTest : public ActorFixture {
@@ -241,6 +242,16 @@ TEST_F(KneadFaceComTest, TheShapeFileIsReadOnceHeldByItsReaderAndReleasedWhenThe
     // The other actor still shapes its face from the data read once.
     Call("Bone", {2, 0, 0});
     EXPECT_EQ(Pose(2), "-0.2000 0.5000 -0.3827");
+    // Destroyed rather than pooled, the actor takes its face with it without a complaint (the
+    // frames' own render lines aside).
+    auto errors = [&] {
+        return harness.log().Count(engine::LogType::Error) - harness.log().Count(engine::LogType::Error, "CommandBuffer");
+    };
+    const size_t before = errors();
+    Call("Drop", {2});
+    harness.Step(2);
+    EXPECT_EQ(errors(), before) << harness.log().Dump();
+    EXPECT_EQ(Refs(kShape), 0);
 }
 
 TEST_F(KneadFaceComTest, TheEditorsHighlightWaitsForTheFaceAndStopsUntilStartedAgain) {
