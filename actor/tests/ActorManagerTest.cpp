@@ -37,6 +37,21 @@ end
 function Unload(exclude) Zirvel.ActorManager.Instance:UnloadActor(actor, exclude) end
 function Pool() return Zirvel.ActorManager.Instance.poolCount end
 function Change(part, id) actor:ChangePart(part, id) end
+function FacadeLoad(withCallback)
+  local cb = nil
+  if withCallback then cb = function(a) add("facade " .. tostring(a:IsSkeletonReady())) end end
+  actor = Zirvel.CoreUtil.LoadActor(Record(2, 1, 3, 5, 2), 0, 0, cb, 0)
+  return actor.gameObject.name
+end
+function FacadeBone(name) return Zirvel.CoreUtil.GetActorBone(actor, name) ~= nil end
+function FacadeUnload() Zirvel.CoreUtil.UnloadActor(actor) end
+function FacadePlayer()
+  local d = Record(1, 2, 4, 6, 3)
+  Zirvel.CoreUtil.UpdatePlayerAppearanceData(d)
+  local p = Zirvel.ActorManager.Instance.PlayerData
+  return p.gender .. " " .. p.head .. " " .. p.hair .. " " .. p.body .. " " .. p.skeleton .. " " ..
+    Zirvel.CoreUtil.GetFemalePartPath(actor, 4, 3) .. " " .. Zirvel.CoreUtil.ShowActorItemTypeOr(0, 1)
+end
 function Row(id)
   local r = Zirvel.ActorManager.Instance:GetAppearanceById(id)
   if not r then return "none" end
@@ -121,6 +136,28 @@ TEST_F(ActorManagerTest, AMissingLevelFallsBackToAFinerOneAndAMissingPartStillEn
     Call("Change", {"hair", 0});
     ASSERT_TRUE(harness.StepUntil([&] { return Call("Ready")[0].AsBool(); }, 60));
     EXPECT_EQ(BoneParent("Braid"), "none");
+}
+
+TEST_F(ActorManagerTest, TheFacadeLoadsActorsAndUnloadsThemForGood) {
+    Boot(kScripts);
+    name = Call("FacadeLoad", {true})[0].AsString();
+    EXPECT_FALSE(Call("FacadeBone", {"Head"})[0].AsBool());
+    ASSERT_TRUE(harness.StepUntil([&] { return Call("Ready")[0].AsBool(); }, 60));
+    EXPECT_EQ(Text("Log"), "facade true");
+    EXPECT_TRUE(Call("FacadeBone", {"Head"})[0].AsBool());
+    EXPECT_EQ(BoneParent("Strand"), "Point_Head");
+    // The facade's unload destroys the actor instead of pooling it.
+    Call("FacadeUnload");
+    harness.Step();
+    EXPECT_EQ(Call("Pool")[0].AsNumber(), 0);
+    EXPECT_EQ(engine::GameObject::Find(name), nullptr);
+    // Without a callback nothing is called; a new actor is made since the pool is empty.
+    std::string second = Call("FacadeLoad", {false})[0].AsString();
+    EXPECT_NE(second, name);
+    name = second;
+    ASSERT_TRUE(harness.StepUntil([&] { return Call("Ready")[0].AsBool(); }, 60));
+    EXPECT_EQ(Text("Log"), "facade true");
+    EXPECT_EQ(Text("FacadePlayer"), "1 2 4 6 3 Assets/GameRes/actor/part/female/hair/female_hair_003.prefab 1");
 }
 
 TEST_F(ActorManagerTest, TheTableSkipsBadRowsAndGivesTheFirstRowOfAnId) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actor/AppearanceData.h"
 #include "core/root/GameZirvel.h"
 #include "engine/base/Object.h"
 #include "engine/lua/LuaRef.h"
@@ -19,6 +20,7 @@
 namespace engine {
 class GameObject;
 class Sprite;
+class Transform;
 class WebView;
 namespace ui {
 class EventSystem;
@@ -27,6 +29,7 @@ class EventSystem;
 
 namespace zirvel {
 
+class Actor;
 class AsyncHttpDownload;
 
 // The static facade the scripts drive the game through. Most operations forward to one manager
@@ -106,6 +109,23 @@ public:
     static void SendRequest(const std::string& url, const std::optional<std::string>& data,
                             engine::lua::LuaFunctionRef callback);
     static engine::WebView* OpenUrl(const std::string& url);
+
+    // ---- actors ----
+    // An actor from the actor manager, returned at once; callback(actor) once its skeleton has
+    // loaded, when one is given. Null without a root.
+    static Actor* LoadActor(const AppearanceData* data, ShowActorItemType showWhat, int32_t animState,
+                            engine::lua::LuaFunctionRef callback, AppearanceLevel lod);
+    // The same for the system's own code, at level of detail High.
+    static Actor* LoadActorII(const AppearanceData* data, ShowActorItemType showWhat, int32_t animState,
+                              std::function<void(Actor*)> callback);
+    // The actor is destroyed, not kept in the actor pool.
+    static void UnloadActor(Actor* actor);
+    static void UpdatePlayerAppearanceData(const AppearanceData* data);
+    static void UpdatePlayerApp(const AppearanceData* data);
+    // The path of a female part at level High.
+    static std::string GetFemalePartPath(AppearancePartType partType, int32_t partId);
+    // Null before the actor's skeleton has loaded.
+    static engine::Transform* GetActorBone(const Actor* actor, const std::string& boneName);
 
     // ---- face values ----
     static std::optional<std::string> EncodeFaceData(const std::optional<std::vector<float>>& data);

@@ -276,6 +276,8 @@ void BindSettings(engine::lua::State& s) {
 
 // The face editor's enumerations (CoreUtilFace.cpp).
 void BindKneadFace(engine::lua::State& state);
+// The actor operations (CoreUtilActors.cpp).
+void BindActorFacade(engine::lua::State& state);
 
 void BindCoreUtil(engine::lua::State& state) {
     BindEngineClasses(state);
@@ -283,6 +285,7 @@ void BindCoreUtil(engine::lua::State& state) {
     BindFacade(state);
     BindSettings(state);
     BindKneadFace(state);
+    BindActorFacade(state);
 }
 
 }  // namespace zirvel

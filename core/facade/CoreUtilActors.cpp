@@ -1,0 +1,72 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "actor/Actor.h"
+#include "actor/ActorManager.h"
+#include "actor/AppearanceCom.h"
+#include "actor/AppearanceData.h"
+#include "core/facade/CoreUtil.h"
+#include "engine/lua/Class.h"
+#include "engine/scene/Transform.h"
+
+namespace zirvel {
+
+Actor* CoreUtil::LoadActor(const AppearanceData* data, ShowActorItemType showWhat, int32_t animState,
+                           engine::lua::LuaFunctionRef callback, AppearanceLevel lod) {
+    ActorManager* manager = ActorManager::Instance();
+    if (!manager) return nullptr;
+    std::function<void(Actor*)> onSkeleton;
+    if (callback) onSkeleton = [callback = std::move(callback)](Actor* a) { callback.Invoke(a); };
+    return manager->LoadActor(data, showWhat, animState, std::move(onSkeleton), nullptr, lod);
+}
+
+Actor* CoreUtil::LoadActorII(const AppearanceData* data, ShowActorItemType showWhat, int32_t animState,
+                             std::function<void(Actor*)> callback) {
+    ActorManager* manager = ActorManager::Instance();
+    if (!manager) return nullptr;
+    return manager->LoadActor(data, showWhat, animState, std::move(callback), nullptr, AppearanceLevel::High);
+}
+
+void CoreUtil::UnloadActor(Actor* actor) {
+    if (ActorManager* manager = ActorManager::Instance()) manager->UnloadActor(actor, true);
+}
+
+void CoreUtil::UpdatePlayerAppearanceData(const AppearanceData* data) {
+    if (ActorManager* manager = ActorManager::Instance()) manager->UpdatePlayerAppearanceData(data);
+}
+
+void CoreUtil::UpdatePlayerApp(const AppearanceData* data) {
+    if (ActorManager* manager = ActorManager::Instance()) manager->UpdatePlayerApp(data);
+}
+
+std::string CoreUtil::GetFemalePartPath(AppearancePartType partType, int32_t partId) {
+    return AppearanceCom::GetPartPath(ActorGender::Female, partType, partId, AppearanceLevel::High);
+}
+
+engine::Transform* CoreUtil::GetActorBone(const Actor* actor, const std::string& boneName) {
+    return actor ? actor->GetBoneByName(boneName) : nullptr;
+}
+
+void BindActorFacade(engine::lua::State& s) {
+    using Record = std::shared_ptr<AppearanceData>;
+    using engine::lua::LuaFunctionRef;
+    engine::lua::Class<CoreUtil>(s, "Zirvel.CoreUtil")
+        .Static("LoadActor",
+                [](Record data, int showWhat, int animState, LuaFunctionRef callback, int lod) {
+                    return CoreUtil::LoadActor(data.get(), static_cast<ShowActorItemType>(showWhat), animState,
+                                               std::move(callback), static_cast<AppearanceLevel>(lod));
+                })
+        .Static("UnloadActor", [](Actor* actor) { CoreUtil::UnloadActor(actor); })
+        .Static("UpdatePlayerAppearanceData", [](Record data) { CoreUtil::UpdatePlayerAppearanceData(data.get()); })
+        .Static("UpdatePlayerApp", [](Record data) { CoreUtil::UpdatePlayerApp(data.get()); })
+        .Static("GetFemalePartPath",
+                [](Actor*, int partType, int partId) {
+                    return CoreUtil::GetFemalePartPath(static_cast<AppearancePartType>(partType), partId);
+                })
+        .Static("GetActorBone", [](Actor* actor, const std::string& boneName) { return CoreUtil::GetActorBone(actor, boneName); })
+        .Static("ShowActorItemTypeOr", [](int left, int right) { return left | right; });
+}
+
+}  // namespace zirvel
