@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "actor/AppearanceData.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
@@ -24,7 +28,13 @@ public:
     Actor* FindPlayer() const;
     // The actor of the direct child of that name, or null.
     Actor* FindActor(const std::string& name) const;
-    // Sends the actors back to the actor pool; needs the actor manager.
+    // While playing, an actor from the actor manager, returned still loading; the player shows
+    // the manager's player record whatever `data` says. In a preview, a new actor below the
+    // container that loads `data` at once. callback(actor) once the skeleton has loaded.
+    Actor* AddNewActor(const AppearanceData* data, bool isPlayer, ShowActorItemType showWhat, int32_t animState,
+                       std::function<void(Actor*)> callback, AppearanceLevel lod);
+    // The actors of the direct children go back to the actor pool; with `exclude` every one but
+    // the player is destroyed instead. In a preview they are destroyed.
     void ClearActors(bool exclude);
 
     void Awake() override { Adopt(this); }

@@ -25,9 +25,11 @@ void BattleLoader::StartBattle() {
     ActorLoader::Instance()->ClearActors(false);
 }
 
-Actor* BattleLoader::LoadBattleActor(int32_t, const AppearanceData*, bool, int32_t) {
-    GameDebug::LogWarning("BattleLoader.LoadBattleActor: loading actors is not available yet");
-    return nullptr;
+Actor* BattleLoader::LoadBattleActor(int32_t playerIndex, const AppearanceData* data, bool isOur, int32_t index) {
+    Actor* actor = ActorLoader::Instance()->AddNewActor(data, false, ShowActorItemType::None, kBattleAnimState, nullptr,
+                                                        AppearanceLevel::Low);
+    BindBattleActor(playerIndex, actor, isOur, index);
+    return actor;
 }
 
 void BattleLoader::BindBattleActor(int32_t playerIndex, Actor* actor, bool isOur, int32_t index) {
@@ -50,7 +52,8 @@ void BattleLoader::BindBattleActor(int32_t playerIndex, Actor* actor, bool isOur
         actor->transform()->set_position(point->position());
         actor->transform()->set_rotation(point->rotation());
     }
-    GameDebug::LogWarning("BindBattleActor: the battle component and collider of actors are not available yet");
+    actor->SetUpBattleCom();
+    GameDebug::LogWarning("BindBattleActor: the collider of actors is not available yet");
 }
 
 Actor* BattleLoader::FindBattleActor(int32_t playerIndex, bool isOur) const {

@@ -10,7 +10,7 @@
 namespace zirvel {
 
 class Actor;
-class AppearanceData;
+struct AppearanceData;
 
 // The slots of a scripted story battle: three per side, filled with named story actors that
 // stand on the way-points of their slots.
@@ -20,12 +20,15 @@ class BattleLoader : public engine::Behaviour, public StoryContainer<BattleLoade
 public:
     static constexpr const char* kObjectName = "BattleLoader";
     static constexpr int kSlots = 3;
+    // The animation state battle actors load with.
+    static constexpr int32_t kBattleAnimState = 10;
 
     // New empty slots, then every story actor back to the actor pool.
     void StartBattle();
     // New empty slots on both sides.
     void InitBattleActorArray();
-    // Needs the actor system to create the actor; null until it exists.
+    // A story actor at low detail in the battle animation state, bound to the slot; returned
+    // still loading.
     Actor* LoadBattleActor(int32_t playerIndex, const AppearanceData* data, bool isOur, int32_t index);
     void BindBattleActor(int32_t playerIndex, Actor* actor, bool isOur, int32_t index);
     Actor* FindBattleActor(int32_t playerIndex, bool isOur) const;

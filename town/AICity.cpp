@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "actor/Actor.h"
+#include "actor/ActorManager.h"
 #include "core/base/GameDebug.h"
 #include "core/base/GameRoot.h"
 #include "engine/base/Time.h"
@@ -21,11 +22,11 @@ constexpr float kNearRange = 16.0f;       // 4 units
 constexpr float kShowRange = 576.0f;      // 24 units
 constexpr float kSayingRange = 25.0f;     // 5 units
 
-// Unloading goes through the actor manager, which is not available yet: the actors stay where
-// they are and the city forgets them.
-void UnloadActors(size_t count) {
-    if (count == 0) return;
-    GameDebug::LogWarning("AICity: unloading " + std::to_string(count) + " actor(s) is not available yet");
+// The city's actors are removed for good, not kept in the actor pool (as the script facade's
+// unload does); one destroyed meanwhile is skipped.
+void UnloadActor(Actor* actor) {
+    if (!actor) return;
+    if (ActorManager* manager = ActorManager::Instance()) manager->UnloadActor(actor, true);
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ bool AIObject::ToHide() const {
 bool AIObject::ToShow() const { return _faceMainRole && _fromMainRoleRange > kNearRange && _fromMainRoleRange <= kShowRange; }
 
 void AICityNPC::OnDispose() {
-    if (target) UnloadActors(1);
+    UnloadActor(target.get());
     target.reset();
 }
 
@@ -178,7 +179,7 @@ void AICity::ClearAllObject() {
         if (slot) slot->OnDispose();
     }
     _aiObjects.clear();
-    UnloadActors(freeActors().size());
+    for (Actor* actor : freeActors()) UnloadActor(actor);
     _unbindActors.clear();
 }
 

@@ -10,6 +10,9 @@
 #include "core/facade/CoreUtil.h"
 #include "engine/lua/Class.h"
 #include "engine/scene/Transform.h"
+#include "story/ActorLoader.h"
+#include "story/BattleLoader.h"
+#include "town/AICity.h"
 
 namespace zirvel {
 
@@ -66,7 +69,34 @@ void BindActorFacade(engine::lua::State& s) {
                     return CoreUtil::GetFemalePartPath(static_cast<AppearancePartType>(partType), partId);
                 })
         .Static("GetActorBone", [](Actor* actor, const std::string& boneName) { return CoreUtil::GetActorBone(actor, boneName); })
-        .Static("ShowActorItemTypeOr", [](int left, int right) { return left | right; });
+        .Static("ShowActorItemTypeOr", [](int left, int right) { return left | right; })
+        .Static("GetActorArray", [] { return ActorLoader::Instance()->GetActorArray(); })
+        // story battles
+        .Static("StartBattle", [] { BattleLoader::Instance()->StartBattle(); })
+        .Static("InitBattleActorArray", [] { BattleLoader::Instance()->InitBattleActorArray(); })
+        .Static("LoadBattleActor",
+                [](int playerIndex, Record data, bool isOur, int index) {
+                    return BattleLoader::Instance()->LoadBattleActor(playerIndex, data.get(), isOur, index);
+                })
+        .Static("BindBattleActor",
+                [](int playerIndex, Actor* actor, bool isOur, int index) {
+                    BattleLoader::Instance()->BindBattleActor(playerIndex, actor, isOur, index);
+                })
+        .Static("FindBattleActor",
+                [](int playerIndex, bool isOur) { return BattleLoader::Instance()->FindBattleActor(playerIndex, isOur); })
+        // the city's NPCs
+        .Static("StartCityAI", [] { AICity::Instance()->StartCityAI(); })
+        .Static("EndCityAI", [] { AICity::Instance()->EndCityAI(); })
+        .Static("ClearCityAIAllObject", [] { AICity::Instance()->ClearAllObject(); })
+        .Static("SetCityAIMainPlayer", [](Actor* actor) { AICity::Instance()->set_MainPlayer(actor); })
+        .Static("PrepareActor", [](Actor* actor) { AICity::Instance()->PrepareActor(actor); })
+        .Static("AddCityAINpc",
+                [](Actor* actor, engine::Vector3 position, engine::Quaternion rotation, int aiType) {
+                    AICity::Instance()->CreateAINPC(actor, position, rotation, static_cast<AICityBehaviour>(aiType));
+                })
+        .Static("AddCityIdleNpc", [](Actor* actor, engine::Vector3 position, engine::Quaternion rotation) {
+            AICity::Instance()->CreateAIIdleNPC(actor, position, rotation);
+        });
 }
 
 }  // namespace zirvel

@@ -284,10 +284,11 @@ TEST(BattleLoaderTest, SlotsNamesAndPlaces) {
     EXPECT_TRUE(h.log().Contains(engine::LogType::Error, "BindBattleActor: our slot 0 does not exist"));
     EXPECT_EQ(early->name(), "a");
 
-    battle->StartBattle();
+    battle->StartBattle();  // the story's actors go back to the actor pool
+    EXPECT_NE(early->transform()->parent(), actors);
     ASSERT_EQ(battle->ourActors.size(), 3u);
     ASSERT_EQ(battle->enemyActors.size(), 3u);
-    Actor* first = early;
+    Actor* first = MakeActor("a", actors);
     Actor* second = MakeActor("b", actors);
     battle->BindBattleActor(1, first, true, 0);
     battle->BindBattleActor(2, second, true, 0);
@@ -311,7 +312,6 @@ TEST(BattleLoaderTest, SlotsNamesAndPlaces) {
 
     battle->InitBattleActorArray();
     EXPECT_FALSE(battle->ourActors[0]);
-    EXPECT_EQ(battle->LoadBattleActor(1, nullptr, true, 1), nullptr);
 }
 
 TEST_F(StoryTest, MovieActivityAndTheRefusal) {

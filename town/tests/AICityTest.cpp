@@ -169,8 +169,6 @@ TEST_F(AICityTest, ClearAllObjectEndsSlotsAndPoolButKeepsWorkingAndIndices) {
     EXPECT_TRUE(city->freeActors().empty());
     EXPECT_TRUE(city->Working);
     EXPECT_EQ(city->MainPlayer(), player);
-    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "AICity: unloading 1 actor(s) is not available yet"));
-    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "AICity: unloading 2 actor(s) is not available yet"));
     auto* next = city->CreateAIIdleNPC(nullptr, {}, Quaternion::identity);
     EXPECT_EQ(next->Index(), firstIndex + 1);
 }
