@@ -4,7 +4,8 @@
 //   re-dress           50 pooled actors re-dressed each frame (the hair changed on each, the old
 //                      hair going back to the template pool, the new one bound to the skeleton
 //                      and grafted), against instantiating the new hair template and destroying
-//                      the old one for each of the 50
+//                      the old one for each of the 50; parts carry the bones they were exported
+//                      with, as exported parts do
 
 #include "BenchRatio.h"
 #include "PackedGame.h"
@@ -36,7 +37,7 @@ namespace fs = std::filesystem;
 constexpr int kRows = 20000;
 constexpr int kActors = 50;
 constexpr int kSkeletonBones = 60;
-constexpr int kGraftBones = 12;
+constexpr int kGraftBones = 4;
 constexpr double kFrame = 1.0 / 30.0;
 
 std::string Root() {
@@ -115,7 +116,8 @@ std::string SkeletonText() {
         .dump();
 }
 
-// A part with two skinned meshes weighted to skeleton bones and to its own grafted bones.
+// A part as exported: two skinned meshes weighted to skeleton bones and to its own grafted
+// bones, with its copy of the skeleton's bones.
 std::string PartText(const std::string& name, const std::string& graft) {
     std::vector<std::string> bones{"Head", "Spine"};
     for (int i = 0; i < kSkeletonBones; i += 3) bones.push_back("Bone" + std::to_string(i));
@@ -128,6 +130,8 @@ std::string PartText(const std::string& name, const std::string& graft) {
                              {{{"type", "SkinnedMeshRenderer"},
                                {"fields", {{"mesh", {{"name", mesh}, {"vertexCount", 2000}, {"blendShapes", {"blink"}}}}}}}}}});
     }
+    // The part's own copy of the bones it was exported with; the mesh binds to the skeleton's.
+    children.push_back(Node("Bip001", {Node("Spine", {Node("Head"), Chain("Bone", kSkeletonBones)})}));
     children.push_back(Node("Point_Head", {Chain(graft, kGraftBones)}));
     return nlohmann::json{{"name", name},
                           {"components", {{{"type", "SkinInfo"}, {"fields", {{"rootBoneName", "Bip001"}, {"boneNames", bones}}}}}},
