@@ -1676,6 +1676,22 @@ int StateSetDefault(lua_State* L) {
 
 }  // namespace
 
+namespace pbcore {
+
+int LoadMemory(lua_State* L, const uint8_t* data, size_t size) { return LoadBytes(L, data, size); }
+
+int DecodeMemory(lua_State* L, int typeIndex, std::string_view bytes, int tableIndex) {
+    StateBox* box = Current(L);
+    auto types = Types(L, box);
+    PbType* t = CheckType(L, *types, typeIndex);
+    if (!lua_isnoneornil(L, tableIndex)) luaL_checktype(L, tableIndex, LUA_TTABLE);
+    else tableIndex = 0;
+    lua_settop(L, std::max(lua_gettop(L), std::max(typeIndex, tableIndex)));
+    return DecodeInto(L, t, bytes, tableIndex, box->state->options);
+}
+
+}  // namespace pbcore
+
 int NativeLibs::OpenPb(lua_State* L) {
     static const luaL_Reg functions[] = {
         {"load", &L_load},       {"loadfile", &L_loadfile}, {"encode", &L_encode},   {"decode", &L_decode},
@@ -1711,6 +1727,9 @@ int NativeLibs::OpenPb(lua_State* L) {
     lua_pushvalue(L, -3);
     lua_setfield(L, -2, "pb");
     lua_pop(L, 2);
+    lua_getfield(L, LUA_REGISTRYINDEX, kHolderKey);
+    OpenPbModules(L, lua_gettop(L));
+    lua_pop(L, 1);
 
     return 1;
 }

@@ -74,5 +74,13 @@ const char* TypeName(int type);  // "int32"..., "<unknown>"
 int WireOf(int type);
 const char* WireName(int wire);
 
+// pb.load and pb.decode on given memory: `typeIndex` holds the type name, `tableIndex` the table
+// to decode into when not nil. Both leave their results on the stack and return their count.
+int LoadMemory(lua_State* L, const uint8_t* data, size_t size);
+int DecodeMemory(lua_State* L, int typeIndex, std::string_view bytes, int tableIndex);
+
+// Registers pb.io, pb.conv, pb.buffer, pb.slice and pb.unsafe as loaded modules; their functions
+// share the library's holder table (at stack slot `holder`).
+void OpenPbModules(lua_State* L, int holder);
 
 }  // namespace engine::lua::pbcore

@@ -31,5 +31,5 @@ TEST_P(PbLibTest, SuitePasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lua, PbLibTest,
-                         ::testing::Values("scalars", "messages"),
+                         ::testing::Values("scalars", "messages", "modules"),
                          [](const auto& info) { return std::string(info.param); });
