@@ -31,5 +31,5 @@ TEST_P(PbLibTest, SuitePasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lua, PbLibTest,
-                         ::testing::Values("scalars", "messages", "modules"),
+                         ::testing::Values("scalars", "messages", "modules", "library"),
                          [](const auto& info) { return std::string(info.param); });
