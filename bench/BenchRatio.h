@@ -2,10 +2,13 @@
 // Runs the Google Benchmark cases of a program and prints, for each declared pair, the ratio of
 // our code's time to its baseline's time, measured in the same run:
 //   <name>: <ratio> (target <= <value>)
+// The program fails when a ratio is above its target or cannot be measured.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +20,8 @@ struct Ratio {
     std::string ours;      // benchmark name of our code
     std::string baseline;  // benchmark name of the baseline
     double target;         // the ratio must stay at or below this
+    // Optional text printed after the target, from the two times in seconds.
+    std::function<std::string(double ours, double baseline)> note = {};
 };
 
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -24,12 +29,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            double perIter = r.GetAdjustedRealTime();
-            times[r.benchmark_name()] = perIter;
+            // Seconds, so that benchmarks shown in different units compare.
+            times[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times;  // seconds per iteration
 };
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
@@ -46,7 +51,10 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
             ++missing;
             continue;
         }
-        std::printf("%s: %.2f (target <= %g)\n", r.name.c_str(), a->second / b->second, r.target);
+        double ratio = a->second / b->second;
+        std::string note = r.note ? "; " + r.note(a->second, b->second) : std::string();
+        std::printf("%s: %.2f (target <= %g)%s\n", r.name.c_str(), ratio, r.target, note.c_str());
+        if (std::round(ratio * 100.0) / 100.0 > r.target) ++missing;  // judged as printed
     }
     std::fflush(stdout);
     return missing == 0 ? 0 : 1;
