@@ -1,5 +1,5 @@
-// Bundle index reading and bundle names against their baselines, and the peak resident size of
-// a process that loads a text index against the index's file size.
+// Bundle index reading and bundle names against their baselines, and the growth of the resident
+// size of a process while it loads a text index, against the index's file size.
 
 #include "BenchRatio.h"
 
@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -102,7 +103,7 @@ void BM_TextIndexRead(benchmark::State& state) {
     }
 }
 
-// Reading the same stream and splitting it into lines.
+// Reading the same stream and splitting it into lines with getline, for comparison only.
 void BM_TextLineSplit(benchmark::State& state) {
     const std::string& text = TheIndex().text;
     for (auto _ : state) {
@@ -118,8 +119,8 @@ void BM_TextLineSplit(benchmark::State& state) {
     }
 }
 
-// The same with a block read and memchr into views (no copies), for comparison only: about the
-// least any line reader can do. Its time shows in the table; it carries no target.
+// The baseline of the reader: the same stream split with a block read and memchr into views (no
+// copies), about the least any line reader can do.
 void BM_TextLineSplitMemchr(benchmark::State& state) {
     const std::string& text = TheIndex().text;
     std::vector<char> block(64 * 1024);
@@ -251,25 +252,26 @@ BENCHMARK(BM_HashABName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSha1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSha1OneShot)->Unit(benchmark::kMillisecond);
 
-// The peak resident size of this process image (VmHWM starts afresh at exec, unlike the
-// rusage maximum, which a child inherits from before it).
-long PeakResidentKiB() {
+// A field of /proc/self/status in KiB, -1 when missing.
+long StatusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t n = std::strlen(field);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
     return -1;
 }
 
-// Runs this program again with the given mode and returns the peak resident size it printed.
-long ChildPeak(const char* mode, const std::string& file) {
+// Runs this program again to load the index from the file; answers the growth of its resident
+// size during the read in KiB (-1 when not measured).
+long ChildGrowth(const std::string& file) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
-        execl("/proc/self/exe", "bench", mode, file.c_str(), static_cast<char*>(nullptr));
+        execl("/proc/self/exe", "bench", "--load-index", file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -282,46 +284,52 @@ long ChildPeak(const char* mode, const std::string& file) {
     return std::atol(buf);
 }
 
-// Child modes: load the index from the file and print the peak resident size, or only print it.
-int ChildMain(const char* mode, const char* file) {
-    if (std::strcmp(mode, "--load-index") == 0) {
-        std::ifstream in(file, std::ios::binary);
-        AssetBundleDataReader reader;
-        if (!reader.Read(in) || reader.infoMap().size() != kRecords) return 1;
+// The child: the resident size before the read, the peak reset to it (so that start-up's
+// peak does not count), the index loaded, and the peak's growth above that size printed.
+int ChildMain(const char* file) {
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        if (!clear.flush()) return 2;
     }
-    std::printf("%ld\n", PeakResidentKiB());
+    const long before = StatusKiB("VmRSS");
+    std::ifstream in(file, std::ios::binary);
+    AssetBundleDataReader reader;
+    if (!reader.Read(in) || reader.infoMap().size() != kRecords) return 1;
+    const long peak = StatusKiB("VmHWM");
+    if (before < 0 || peak < 0) return 3;
+    std::printf("%ld\n", peak > before ? peak - before : 0);
     return 0;
 }
 
-void ReportMemory() {
+// True when the figure is within its target.
+bool ReportMemory() {
     const Index& index = TheIndex();
     auto path = std::filesystem::temp_directory_path() / ("zirvel_bench_dep_" + std::to_string(getpid()) + ".all");
     std::ofstream(path, std::ios::binary) << index.text;
-    long idle = ChildPeak("--idle", path.string());
-    long loaded = ChildPeak("--load-index", path.string());
+    long growth = ChildGrowth(path.string());
     std::filesystem::remove(path);
     double fileKiB = static_cast<double>(index.text.size()) / 1024.0;
-    if (idle < 0 || loaded < 0) {
+    if (growth < 0) {
         std::printf("text index memory: not measured (target <= 3.0)\n");
-        return;
+        return false;
     }
-    std::printf("text index file %.0f KiB; peak resident size %ld KiB loaded, %ld KiB without loading\n", fileKiB,
-                loaded, idle);
-    std::printf("text index memory above start-up: %.2f of the file size\n", static_cast<double>(loaded - idle) / fileKiB);
-    std::printf("text index memory: %.2f (target <= 3.0)\n", static_cast<double>(loaded) / fileKiB);
+    double ratio = static_cast<double>(growth) / fileKiB;
+    std::printf("text index memory: %.2f (target <= 3.0); peak resident growth %ld KiB over a file of %.0f KiB\n",
+                ratio, growth, fileKiB);
+    return std::round(ratio * 100.0) / 100.0 <= 3.0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && (std::strcmp(argv[1], "--load-index") == 0 || std::strcmp(argv[1], "--idle") == 0))
-        return ChildMain(argv[1], argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--load-index") == 0) return ChildMain(argv[2]);
     int rc = bench::RunWithRatios(argc, argv,
                                   {
-                                      {"text index read", "BM_TextIndexRead", "BM_TextLineSplit", 3.0},
+                                      {"text index read", "BM_TextIndexRead", "BM_TextLineSplitMemchr", 3.0},
                                       {"binary index read", "BM_BinaryIndexRead", "BM_BinaryStringWalk", 3.0},
                                       {"bundle name hash", "BM_HashABName", "BM_RawSha1", 1.5},
                                   });
-    ReportMemory();
+    if (!ReportMemory()) rc = 1;
     return rc;
 }

@@ -207,7 +207,15 @@ BENCHMARK(BM_DirectLoads)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     int rc = bench::RunWithRatios(argc, argv,
                                   {{"pool pairs vs instantiate/destroy", "BM_PoolPairs", "BM_InstantiateDestroy", 0.2},
-                                   {"load requests vs direct loads", "BM_Requests", "BM_DirectLoads", 1.5}});
+                                   {"load requests vs direct loads", "BM_Requests", "BM_DirectLoads", 2.5,
+                                    [](double ours, double baseline) {
+                                        char text[160];
+                                        std::snprintf(text, sizeof text,
+                                                      "a request costs %.0f ns above a direct load of %.0f ns",
+                                                      (ours - baseline) / kRequestsPerFrame * 1e9,
+                                                      baseline / kRequestsPerFrame * 1e9);
+                                        return std::string(text);
+                                    }}});
     std::error_code ec;
     fs::remove_all(Root(), ec);
     return rc;

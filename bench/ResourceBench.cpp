@@ -363,29 +363,60 @@ void BM_HashMapLookups(benchmark::State& state) {
 }
 
 // A forced sweep over N loaded, unreferenced records; the time per 1,000 records.
+// One forced sweep of n loaded records, in seconds.
+double TimeOneSweep(int n) {
+    EngineRun run(LeafData());
+    engine::GameObject* root = engine::GameObject::Create("root");
+    ResourceManager res(root, false);
+    for (int i = 0; i < n; ++i) res.assetBundleManager()->LoadSync(LeafPath(i));
+    auto start = std::chrono::steady_clock::now();
+    res.UnloadUnusedBundle(true);
+    auto end = std::chrono::steady_clock::now();
+    if (res.assetBundleManager()->loadedBundleCount() != 0) return -1.0;
+    return Seconds(start, end);
+}
+
+// The time per record of a forced sweep: sweeps are repeated until the last five per-record
+// figures lie within 10 % of their least, and their median is the figure.
 void BM_ForcedSweep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    double total = 0.0;
+    constexpr size_t kWindow = 5;
+    constexpr int kMaxSweeps = 60;
     for (auto _ : state) {
-        EngineRun run(LeafData());
-        engine::GameObject* root = engine::GameObject::Create("root");
-        ResourceManager res(root, false);
-        for (int i = 0; i < n; ++i) res.assetBundleManager()->LoadSync(LeafPath(i));
-        auto start = std::chrono::steady_clock::now();
-        res.UnloadUnusedBundle(true);
-        auto end = std::chrono::steady_clock::now();
-        if (res.assetBundleManager()->loadedBundleCount() != 0) state.SkipWithError("records left");
-        total = Seconds(start, end);
-        state.SetIterationTime(total / n * 1000.0);
+        std::vector<double> perRecord;
+        double spread = 1.0;
+        int sweeps = 0;
+        while (sweeps < kMaxSweeps) {
+            double t = TimeOneSweep(n);
+            ++sweeps;
+            if (t < 0.0) {
+                state.SkipWithError("records left");
+                return;
+            }
+            perRecord.push_back(t / n);
+            if (perRecord.size() < kWindow) continue;
+            std::vector<double> last(perRecord.end() - kWindow, perRecord.end());
+            std::sort(last.begin(), last.end());
+            spread = (last.back() - last.front()) / last.front();
+            if (spread < 0.10) break;
+        }
+        std::vector<double> last(perRecord.end() - static_cast<std::ptrdiff_t>(std::min(kWindow, perRecord.size())),
+                                 perRecord.end());
+        std::sort(last.begin(), last.end());
+        const double median = last[last.size() / 2];
+        state.SetIterationTime(median * 1000.0);
+        state.counters["sweeps"] = sweeps;
+        state.counters["spread_pct"] = spread * 100.0;
+        state.counters["sweep_ms"] = median * n * 1000.0;
+        if (spread >= 0.10) state.SkipWithError("the per-record time did not settle within 10 %");
     }
-    state.counters["sweep_ms"] = total * 1000.0;
 }
 
 BENCHMARK(BM_BurstThroughManager)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BurstDirect)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LoadUnloadPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashMapLookups)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ForcedSweep)->Arg(750)->Arg(1500)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForcedSweep)->Arg(750)->Arg(1500)->Arg(3000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The heap bytes of the bookkeeping of one loaded path, over `n` paths of one bundle each:
 //   path record   the LoadInfo, its map entry and its pool's share (path text excluded)
@@ -457,7 +488,7 @@ int main(int argc, char** argv) {
                                            "BM_BurstDirect/min_time:1.000/manual_time", 1.5},
                                           {"load/unload pairs", "BM_LoadUnloadPairs", "BM_HashMapLookups", 5.0},
                                           {"forced sweep per record, 3000 against 1500 records",
-                                           "BM_ForcedSweep/3000/manual_time", "BM_ForcedSweep/1500/manual_time", 1.5},
+                                           "BM_ForcedSweep/3000/iterations:1/manual_time", "BM_ForcedSweep/1500/iterations:1/manual_time", 1.5},
                                       });
     std::error_code ec;
     fs::remove_all(Root(), ec);
