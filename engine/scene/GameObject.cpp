@@ -91,7 +91,7 @@ void GameObject::UpdateActiveInHierarchy() {
         }
     }
     {
-        detail::Snapshot<Transform> kids(m_transform->m_children);
+        detail::Snapshot<Transform> kids(m_transform->m_children.items());
         for (size_t i = 0; i < kids.size(); ++i) {
             Transform* t = kids[i];
             if (t->m_parent != m_transform || !t->alive()) continue;

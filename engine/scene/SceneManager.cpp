@@ -73,7 +73,7 @@ void EnsureStarted() {
 // Destroys every root of a scene; objects made by their OnDestroy go in later passes.
 void DestroyRoots(detail::SceneData* scene) {
     for (int pass = 0; pass < 16 && !scene->roots.empty(); ++pass) {
-        std::vector<GameObject*> roots = scene->roots;
+        std::vector<GameObject*> roots = scene->roots.items();
         for (GameObject* go : roots) Object::DestroyImmediate(go);
     }
     if (!scene->roots.empty()) {
@@ -163,7 +163,7 @@ int Scene::rootCount() const {
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     auto* d = data();
-    return d ? d->roots : std::vector<GameObject*>{};
+    return d ? d->roots.items() : std::vector<GameObject*>{};
 }
 
 // SceneManager.
@@ -267,8 +267,7 @@ Scene SceneManager::persistentScene() {
 
 void SceneManager::MoveRoot(GameObject* go, detail::SceneData* to) {
     if (go->m_scene == to) return;
-    auto& from = go->m_scene->roots;
-    from.erase(std::remove(from.begin(), from.end(), go), from.end());
+    go->m_scene->roots.erase(go);
     to->roots.push_back(go);
     go->SetSceneRecursive(to);
     go->UpdateActiveInHierarchy();

@@ -10,6 +10,16 @@
 
 namespace engine {
 
+template <>
+uint32_t& SiblingList<Transform>::SlotOf(const Transform* item) {
+    return const_cast<Transform*>(item)->m_siblingSlot;
+}
+
+template <>
+uint32_t& SiblingList<GameObject>::SlotOf(const GameObject* item) {
+    return SiblingList<Transform>::SlotOf(item->transform());
+}
+
 bool Transform::AllowDestroy() const {
     Debug::LogError("Can't destroy Transform component of '" + name() +
                     "'. If you want to destroy the game object, please call 'Destroy' on the game object instead. "
@@ -27,44 +37,30 @@ Transform* Transform::GetChild(int index) const {
     return m_children[static_cast<size_t>(index)];
 }
 
-std::vector<GameObject*>* Transform::RootList() const {
+SiblingList<GameObject>* Transform::RootList() const {
     GameObject* go = gameObject();
     return go && go->m_scene ? &go->m_scene->roots : nullptr;
 }
 
 void Transform::RemoveFromParentList() {
     if (m_parent) {
-        auto& siblings = m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent->m_children.erase(this);
         m_parent = nullptr;
     } else if (auto* roots = RootList()) {
-        roots->erase(std::remove(roots->begin(), roots->end(), gameObject()), roots->end());
+        roots->erase(gameObject());
     }
 }
 
 int Transform::GetSiblingIndex() const {
-    if (m_parent) {
-        const auto& siblings = m_parent->m_children;
-        return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
-    }
-    if (auto* roots = RootList()) return static_cast<int>(std::find(roots->begin(), roots->end(), gameObject()) - roots->begin());
+    if (m_parent) return static_cast<int>(m_parent->m_children.IndexOf(this));
+    if (auto* roots = RootList()) return static_cast<int>(roots->IndexOf(gameObject()));
     return 0;
 }
 
-namespace {
-template <class T>
-void MoveWithin(std::vector<T*>& list, T* item, int index) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return;
-    list.erase(it);
-    size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list.size());
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
-}
-}  // namespace
-
 void Transform::SetSiblingIndex(int index) {
-    if (m_parent) MoveWithin(m_parent->m_children, this, index);
-    else if (auto* roots = RootList()) MoveWithin(*roots, gameObject(), index);
+    size_t at = index < 0 ? 0 : static_cast<size_t>(index);
+    if (m_parent) m_parent->m_children.Move(this, at);
+    else if (auto* roots = RootList()) roots->Move(gameObject(), at);
     detail::HierarchyChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SiblingList.h"
 
 namespace engine {
 
@@ -108,6 +109,8 @@ public:
 private:
     friend class GameObject;
     friend class SceneManager;
+    template <class>
+    friend class SiblingList;
 
     Transform() = default;
     ~Transform() override;
@@ -116,10 +119,12 @@ private:
     void MarkDirty();
     void UpdateWorld() const;
     void RemoveFromParentList();
-    std::vector<GameObject*>* RootList() const;
+    SiblingList<GameObject>* RootList() const;
 
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    SiblingList<Transform> m_children;
+    // Place in the parent's children, or in the scene's roots.
+    uint32_t m_siblingSlot = 0;
 
     Vector3 m_localPosition;
     Quaternion m_localRotation;

@@ -3,11 +3,8 @@
 // Engine-internal: what a Scene handle refers to.
 
 #include <string>
-#include <vector>
 
-namespace engine {
-class GameObject;
-}
+#include "engine/scene/SiblingList.h"
 
 namespace engine::detail {
 
@@ -23,7 +20,7 @@ struct SceneData {
     bool unloading = false;
     // Its objects are being built by the scene loader (not loaded yet, but objects may move in).
     bool building = false;
-    std::vector<GameObject*> roots;
+    SiblingList<GameObject> roots;
 };
 
 }  // namespace engine::detail

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/tests/Probe.h"
 #include "testkit/GameHarness.h"
@@ -212,6 +216,101 @@ TEST_F(TransformTest, SiblingOrderOfChildrenAndRoots) {
     EXPECT_EQ(roots[1], p->gameObject());
     EXPECT_EQ(roots[2], r2);
     EXPECT_EQ(r2->transform()->GetSiblingIndex(), 2);
+}
+
+// Children taken out anywhere, moved between parents, re-ordered and put back, against a plain
+// list doing the same: order, indexes and counts agree after every step, for a parent with a
+// few children and one with many (where the gaps left behind are closed in bulk).
+TEST_F(TransformTest, ChildOrderHoldsThroughRemovalsAndReparents) {
+    for (int count : {5, 300}) {
+        Transform* a = GameObject::Create("a")->transform();
+        Transform* b = GameObject::Create("b")->transform();
+        std::vector<Transform*> kids;
+        for (int i = 0; i < count; ++i) kids.push_back(GameObject::Create("k" + std::to_string(i), a)->transform());
+        std::vector<Transform*> inA = kids, inB;
+        auto agree = [&](Transform* parent, const std::vector<Transform*>& expected) {
+            ASSERT_EQ(parent->childCount(), static_cast<int>(expected.size()));
+            for (size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(parent->GetChild(static_cast<int>(i)), expected[i]) << "child " << i << " of " << count;
+                ASSERT_EQ(expected[i]->GetSiblingIndex(), static_cast<int>(i));
+            }
+        };
+        auto move = [&](Transform* t, Transform* to, std::vector<Transform*>& from, std::vector<Transform*>& into) {
+            from.erase(std::find(from.begin(), from.end(), t));
+            into.push_back(t);
+            t->SetParent(to, false);
+        };
+        uint32_t x = 12345;
+        auto next = [&](size_t n) {
+            x = x * 1664525u + 1013904223u;
+            return static_cast<size_t>(x >> 8) % n;
+        };
+        for (int step = 0; step < count * 4; ++step) {
+            switch (step % 4) {
+                case 0:  // out of the middle of a into b
+                case 1:
+                    if (!inA.empty()) move(inA[next(inA.size())], b, inA, inB);
+                    break;
+                case 2:  // back from b to the end of a
+                    if (!inB.empty()) move(inB[next(inB.size())], a, inB, inA);
+                    break;
+                case 3:  // a re-ordering within a
+                    if (!inA.empty()) {
+                        Transform* t = inA[next(inA.size())];
+                        size_t to = next(inA.size());
+                        inA.erase(std::find(inA.begin(), inA.end(), t));
+                        inA.insert(inA.begin() + static_cast<std::ptrdiff_t>(to), t);
+                        t->SetSiblingIndex(static_cast<int>(to));
+                    }
+                    break;
+            }
+            if (step % 7 == 0 || count < 10) {
+                agree(a, inA);
+                agree(b, inB);
+            }
+        }
+        agree(a, inA);
+        agree(b, inB);
+        // A destroyed child leaves its parent at once; the last one out leaves no gap either.
+        Transform* gone = inA[inA.size() / 2];
+        inA.erase(inA.begin() + static_cast<std::ptrdiff_t>(inA.size() / 2));
+        GameObject::DestroyImmediate(gone->gameObject());
+        agree(a, inA);
+        inB.back()->SetParent(nullptr);
+        inB.pop_back();
+        agree(b, inB);
+        GameObject::DestroyImmediate(a->gameObject());
+        GameObject::DestroyImmediate(b->gameObject());
+    }
+}
+
+// Roots taken out of the middle of the scene (by parenting or destruction) keep the order of
+// the others, and a root made again goes to the end.
+TEST_F(TransformTest, RootOrderHoldsThroughRemovals) {
+    Transform* holder = GameObject::Create("holder")->transform();
+    std::vector<GameObject*> expected{holder->gameObject()};
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 40; ++i) made.push_back(GameObject::Create("r" + std::to_string(i)));
+    expected.insert(expected.end(), made.begin(), made.end());
+    auto agree = [&] {
+        std::vector<GameObject*> roots = holder->gameObject()->scene().GetRootGameObjects();
+        ASSERT_EQ(roots, expected);
+        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(expected[i]->transform()->GetSiblingIndex(), static_cast<int>(i));
+    };
+    for (int i = 0; i < 40; i += 3) {
+        made[static_cast<size_t>(i)]->transform()->SetParent(holder);
+        std::erase(expected, made[static_cast<size_t>(i)]);
+    }
+    agree();
+    for (int i = 1; i < 40; i += 3) {
+        GameObject::DestroyImmediate(made[static_cast<size_t>(i)]);
+        std::erase(expected, made[static_cast<size_t>(i)]);
+    }
+    agree();
+    made[3]->transform()->SetParent(nullptr);
+    expected.push_back(made[3]);
+    agree();
+    EXPECT_EQ(holder->childCount(), 13);
 }
 
 TEST_F(TransformTest, FindWalksDirectChildPathsIncludingInactive) {
