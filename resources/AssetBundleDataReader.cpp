@@ -20,11 +20,15 @@ constexpr size_t kLineBlock = 64 * 1024;
 // Record slots and positions are 32-bit, with one value kept free.
 constexpr uint32_t kMaxRecords = bundleindex::NameIndex::kEmpty - 1;
 
-// Lines of a stream read in blocks; a line ends at "\n", "\r\n" or "\r". The view handed out
-// lives until the next call.
+// Lines of a stream read in blocks; a line ends at "\n", "\r\n" or "\r". Every block is
+// handed to `keep`, which owns it from then on: a line inside one block is a view of it that
+// stays valid (stable()), so that its text need not be copied. A line across blocks is put
+// together in a buffer and lives only until the next call.
 class LineSource {
 public:
-    explicit LineSource(std::istream& in) : buf_(in.rdbuf()), block_(new char[kLineBlock]) {}
+    LineSource(std::istream& in, std::vector<std::unique_ptr<char[]>>& keep) : buf_(in.rdbuf()), keep_(keep) {}
+
+    bool stable() const { return stable_; }
 
     bool Next(std::string_view& line) {
         bool carried = false;
@@ -34,27 +38,28 @@ public:
                 if (!carried) return false;
                 ++number_;
                 line = carry_;
+                stable_ = false;
                 return true;
             }
             if (skipLF_) {
                 skipLF_ = false;
-                if (block_[pos_] == '\n') {
+                if (current_[pos_] == '\n') {
                     ++pos_;
                     continue;
                 }
             }
             size_t stop = NextEnd();
             if (stop == end_) {
-                carry_.append(block_.get() + pos_, end_ - pos_);
+                carry_.append(current_ + pos_, end_ - pos_);
                 carried = true;
                 pos_ = end_;
                 continue;
             }
-            std::string_view piece(block_.get() + pos_, stop - pos_);
+            std::string_view piece(current_ + pos_, stop - pos_);
             pos_ = stop + 1;
-            if (block_[stop] == '\r') {
+            if (current_[stop] == '\r') {
                 if (pos_ < end_) {
-                    if (block_[pos_] == '\n') ++pos_;
+                    if (current_[pos_] == '\n') ++pos_;
                 } else {
                     skipLF_ = true;
                 }
@@ -66,6 +71,7 @@ public:
             } else {
                 line = piece;
             }
+            stable_ = !carried;
             return true;
         }
     }
@@ -76,11 +82,15 @@ public:
 private:
     bool Fill() {
         if (buf_ == nullptr) return false;
+        if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kLineBlock);
         std::streamsize got = buf_->sgetn(block_.get(), static_cast<std::streamsize>(kLineBlock));
         if (got <= 0) {
             buf_ = nullptr;
             return false;
         }
+        // From here the block's lines may be viewed: the next one is a new block.
+        current_ = block_.get();
+        keep_.push_back(std::move(block_));
         pos_ = 0;
         end_ = static_cast<size_t>(got);
         return true;
@@ -89,7 +99,7 @@ private:
     // Position of the first "\n" or "\r" at or after pos_, end_ when none; both kinds in one
     // pass, 16 bytes at a time where the processor allows.
     size_t NextEnd() const {
-        const char* base = block_.get();
+        const char* base = current_;
         size_t i = pos_;
 #if defined(__SSE2__)
         const __m128i lf = _mm_set1_epi8('\n');
@@ -106,7 +116,10 @@ private:
     }
 
     std::streambuf* buf_;
-    std::unique_ptr<char[]> block_;
+    std::vector<std::unique_ptr<char[]>>& keep_;
+    std::unique_ptr<char[]> block_;  // read into next, not yet kept
+    const char* current_ = nullptr;  // the block being split (kept)
+    bool stable_ = false;
     size_t pos_ = 0;
     size_t end_ = 0;
     bool skipLF_ = false;
@@ -261,8 +274,10 @@ bool AssetBundleDataReader::Fail(std::string message) {
 
 bool AssetBundleDataReader::Read(std::istream& stream) {
     ClearError();
-    LineSource lines(stream);
+    LineSource lines(stream, blocks_);
     std::string_view line;
+    // A line's text: the view itself when it lies in a kept block, else a copy.
+    auto text = [&]() { return lines.stable() ? (line.empty() ? std::string_view("", 0) : line) : CopyText(line); };
 
     if (!lines.Next(line) || line.substr(0, 4) != "ABDT")
         return Fail("not a text bundle index: the first line does not begin with \"ABDT\"");
@@ -283,15 +298,15 @@ bool AssetBundleDataReader::Read(std::istream& stream) {
         if (records_.size() >= kMaxRecords) return Fail("too many records");
         uint32_t slot;
         AssetBundleData& r = NewRecord(slot);
-        r.debugName = CopyText(line);
+        r.debugName = text();
         if (!lines.Next(line)) return Fail("the index ends inside the record of " + Quoted(r.debugName));
-        r.fullName = CopyText(line);
+        r.fullName = text();
         if (!lines.Next(line)) return Fail("the index ends inside the record of " + Quoted(r.debugName));
-        r.shortName = CopyText(line);
+        r.shortName = text();
 
         // From here a missing line at the end of the file is an absent text or 0.
         bool more = lines.Next(line);
-        if (more) r.hash = CopyText(line);
+        if (more) r.hash = text();
         if (more && (more = lines.Next(line)) && !ParseInteger(line, r.size)) return numberError("size");
         int32_t category = 0;
         if (more && (more = lines.Next(line)) && !ParseInteger(line, category)) return numberError("category");
@@ -307,7 +322,7 @@ bool AssetBundleDataReader::Read(std::istream& stream) {
         deps.clear();
         for (int32_t i = 0; more && i < count; ++i) {
             if (!(more = lines.Next(line))) break;
-            deps.push_back(CopyText(line));
+            deps.push_back(text());
         }
         r.dependencies = CopyDependencies(deps);
         if (more) lines.Next(line);  // the record's end line, whatever it holds

@@ -155,6 +155,8 @@ private:
     friend class ShortNameMap;
 
     bundleindex::RecordStore records_;
+    // The text form's blocks as read: its records view the lines in them.
+    std::vector<std::unique_ptr<char[]>> blocks_;
     bundleindex::TextArena texts_;
     bundleindex::Arena<std::string_view> views_;
     // infoMap: positions in order_, which holds each full name's current record slot.
