@@ -1,6 +1,6 @@
 // Update packages against the command-line tools doing the same work: a 200 MB download from
-// the loopback server (ours: the worker's blocking transfer into a file in 8 KB blocks;
-// baseline: curl), the MD5 check of a 500 MB file (openssl md5) and the extraction of a
+// the loopback server (ours: the download component, with its partial file, resume state,
+// MD5 check and rename, run through engine frames; baseline: curl writing the same file), the MD5 check of a 500 MB file (openssl md5) and the extraction of a
 // 10,000-entry, 200 MB package into an empty folder (ours: the extraction component run
 // through engine frames; baseline: unzip -o -q). Then the peak memory of the real download
 // and extraction components.
@@ -26,7 +26,6 @@
 #include "ScratchFolder.h"
 #include "engine/base/Debug.h"
 #include "engine/io/Zip.h"
-#include "engine/net/BlockingHttpClient.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "resources/AsyncHttpDownload.h"
@@ -140,21 +139,40 @@ Fixture& F() {
 
 // ---- the work of each side ----
 
-void OurDownload() {
+// Runs the component until its object is gone, stepping frames a millisecond apart.
+void RunComponent(engine::Behaviour* component) {
+    engine::Ref<engine::Behaviour> ref(component);
+    while (ref) {
+        engine::Engine::Step(1.0 / 30.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+
+std::string DownloadedPath() { return F().persistent + "/served.bin"; }
+
+// Each round downloads afresh: no result and no partial file left by the one before.
+void PrepareDownload() {
+    std::error_code ec;
+    fs::remove(DownloadedPath(), ec);
+    fs::remove(DownloadedPath() + ".temp", ec);
+}
+
+// The game's download component: the transfer into its partial file with the resume state it
+// keeps, the MD5 check and the rename, run through engine frames until its object is gone.
+void RunDownloader() {
     Fixture& f = F();
-    std::string target = f.root + "/ours.bin";
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    uint64_t bytes = 0;
-    engine::net::BlockingHttpRequest request;
-    request.url = f.Url();
-    auto res = engine::net::BlockingHttpClient::Get(request, [](long status) { return status == 200; },
-                                                    [&](std::span<const uint8_t> block) {
-                                                        bytes += block.size();
-                                                        return ::write(fd, block.data(), block.size()) ==
-                                                               static_cast<ssize_t>(block.size());
-                                                    });
-    ::close(fd);
-    if (res.outcome != engine::net::BlockingHttpResponse::Outcome::Completed || bytes != kDownloadBytes) std::abort();
+    auto* d = engine::GameObject::Create("downloader")->AddComponent<zirvel::AsyncHttpDownload>();
+    d->m_downUrl = f.server.Url("/files");
+    d->m_downFileName = "served.bin";
+    d->m_md5 = f.servedMd5;
+    d->m_downFileSize = static_cast<int32_t>(kDownloadBytes);
+    RunComponent(d);
+}
+
+void OurDownload() {
+    RunDownloader();
+    if (fs::file_size(DownloadedPath()) != kDownloadBytes) std::abort();
 }
 
 void CurlDownload() {
@@ -168,15 +186,6 @@ void OurMd5() {
 
 void OpensslMd5() {
     if (!Run({"openssl", "md5", F().md5File})) std::abort();
-}
-
-// Runs the component until its object is gone, stepping frames a millisecond apart.
-void RunComponent(engine::Behaviour* component) {
-    engine::Ref<engine::Behaviour> ref(component);
-    while (ref) {
-        engine::Engine::Step(1.0 / 30.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 std::string PackDir() { return F().persistent + "/pack"; }
@@ -233,7 +242,7 @@ struct Pair {
     }
 };
 
-Pair g_download{nullptr, OurDownload, nullptr, CurlDownload};
+Pair g_download{PrepareDownload, OurDownload, nullptr, CurlDownload};
 Pair g_md5{nullptr, OurMd5, nullptr, OpensslMd5};
 Pair g_extraction{PrepareExtraction, OurExtraction, PrepareUnzip, Unzip};
 
@@ -271,17 +280,10 @@ double PeakGrowthMb(const std::function<void()>& work) {
 }
 
 void MeasureMemory() {
-    Fixture& f = F();
-    double download = PeakGrowthMb([&] {
-        auto* d = engine::GameObject::Create("downloader")->AddComponent<zirvel::AsyncHttpDownload>();
-        d->m_downUrl = f.server.Url("/files");
-        d->m_downFileName = "served.bin";
-        d->m_md5 = f.servedMd5;
-        d->m_downFileSize = static_cast<int32_t>(kDownloadBytes);
-        RunComponent(d);
-    });
-    if (!fs::exists(f.persistent + "/served.bin")) std::abort();
-    fs::remove(f.persistent + "/served.bin");
+    PrepareDownload();
+    double download = PeakGrowthMb(RunDownloader);
+    if (!fs::exists(DownloadedPath())) std::abort();
+    PrepareDownload();
     PrepareExtraction();
     double extraction = PeakGrowthMb(OurExtraction);
     std::printf("download peak memory growth: %.1f MB (target <= 32)\n", download);

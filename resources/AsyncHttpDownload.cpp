@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -73,6 +74,23 @@ std::optional<std::string> AsyncHttpDownload::FileMd5(const std::string& path, c
 }
 
 namespace {
+
+// Adds the file's first `length` bytes to the digest; false when they cannot all be read or
+// `abort` is set meanwhile.
+bool DigestFilePart(const std::string& path, int64_t length, engine::Digest& digest, const std::atomic<bool>& abort) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::vector<char> block(256 * 1024);
+    while (length > 0 && !abort.load()) {
+        ssize_t got = ::read(fd, block.data(), static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(block.size()))));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        digest.Update(block.data(), static_cast<size_t>(got));
+        length -= got;
+    }
+    ::close(fd);
+    return length == 0 && !abort.load();
+}
 
 bool WriteAll(int fd, const uint8_t* data, size_t n) {
     while (n > 0) {
@@ -230,6 +248,16 @@ bool AsyncHttpDownload::Download(Job& job) {
     request.blockSize = kTransferBlock;
     request.abort = &job.abort;
 
+    // The partial file's digest grows with the bytes written, so that the finished file is
+    // not read again: a resumed file's bytes so far go in first.
+    std::optional<engine::Digest> digest(std::in_place, engine::DigestAlgorithm::MD5);
+    if (offset > 0 && !DigestFilePart(job.partialPath, offset, *digest, abort)) {
+        ::close(fd);
+        if (abort) return false;
+        job.log.Add(LogType::Warning, "AsyncHttpDownload stream read error! " + job.partialPath + ": " + ErrnoText());
+        return false;
+    }
+
     long refusedStatus = 0;
     std::string writeError;
     int64_t length = offset;
@@ -247,6 +275,7 @@ bool AsyncHttpDownload::Download(Job& job) {
             }
             job.log.Add(LogType::Log, "AsyncHttpDownload.Download, the range was not honoured, starting from 0");
             length = 0;
+            digest.emplace(engine::DigestAlgorithm::MD5);
             d.nowLength = 0;
             d.fpercent = 0.0f;
         }
@@ -259,6 +288,7 @@ bool AsyncHttpDownload::Download(Job& job) {
             writeError = job.partialPath + ": " + ErrnoText();
             return false;
         }
+        digest->Update(block.data(), block.size());
         length += static_cast<int64_t>(block.size());
         d.fpercent = static_cast<float>(length) / static_cast<float>(job.size) * 100.0f;
         d.nowLength = static_cast<int32_t>(length);
@@ -299,7 +329,8 @@ bool AsyncHttpDownload::Download(Job& job) {
         job.log.Add(LogType::Warning, "AsyncHttpDownload.Download, Download file error");
         return false;
     }
-    job.computedMd5 = FileMd5(job.partialPath, &abort).value_or("");
+    // The empty text when the file vanished meanwhile.
+    job.computedMd5 = engine::FileUtil::FileExists(job.partialPath) ? digest->FinishHex() : std::string();
     return !abort;
 }
 
