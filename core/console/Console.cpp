@@ -1,6 +1,7 @@
 #include "core/console/Console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -302,6 +303,24 @@ size_t CountSeparators(std::string_view s) {
     return count;
 }
 
+// Position of the first blank or tab at or after `i`, the size when none: eight bytes at a time
+// as above.
+size_t FindSeparator(std::string_view s, size_t i) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+        auto zeroBytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t v;
+            std::memcpy(&v, s.data() + i, 8);
+            uint64_t flags = zeroBytes(v ^ (kOnes * ' ')) | zeroBytes(v ^ (kOnes * '\t'));
+            if (flags != 0) return i + static_cast<size_t>(std::countr_zero(flags)) / 8;
+        }
+    }
+    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+    return i;
+}
+
 // Walks the tokens of a line (at most Console::k_MaxTokens): `emit(raw, escaped)` gets each
 // token's text as it stands in the line (a phrase without its quotes) and whether that text
 // holds escape pairs still to be resolved.
@@ -326,7 +345,7 @@ void ScanTokens(std::string_view input, Emit&& emit) {
             if (i < n) ++i;  // past the closing quote
         } else {
             size_t start = i;
-            while (i < n && input[i] != ' ' && input[i] != '\t') ++i;
+            i = FindSeparator(input, i);
             emit(input.substr(start, i - start), false);
         }
     }
