@@ -1,9 +1,9 @@
 // The template pool and the load requests against the plain ways to the same ends:
 //   pool pairs      2,000 LoadPrefab/UnloadPrefab pairs a frame over 300 template paths with
-//                   5,000 instances parked, against Instantiate and Destroy of the same templates;
-//                   the "Placed" pair does the same with every instance put under a scene object
-//                   while in use, as callers do (printed as times only: moving an object out of
-//                   a parent with thousands of children is the engine's cost, paid on both sides)
+//                   5,000 instances parked, every instance put under a scene object while in use
+//                   as callers do, against Instantiate and Destroy of the same templates under
+//                   that object; the pair that leaves the instances at the scene root is shown
+//                   as times only
 //   load requests   1,000 cancellable requests a frame through the request manager (queued,
 //                   started by the frame walk, delivered, killed), against direct Load calls
 
@@ -206,7 +206,7 @@ BENCHMARK(BM_DirectLoads)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     int rc = bench::RunWithRatios(argc, argv,
-                                  {{"pool pairs vs instantiate/destroy", "BM_PoolPairs", "BM_InstantiateDestroy", 0.2},
+                                  {{"placed pool pairs vs instantiate/destroy", "BM_PoolPairsPlaced", "BM_InstantiateDestroyPlaced", 0.2},
                                    {"load requests vs direct loads", "BM_Requests", "BM_DirectLoads", 2.5,
                                     [](double ours, double baseline) {
                                         char text[160];
