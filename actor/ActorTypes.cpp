@@ -6,6 +6,7 @@
 #include "actor/AppearanceData.h"
 #include "actor/BattleCom.h"
 #include "actor/BindTarget.h"
+#include "actor/EffectManager.h"
 #include "actor/KneadFaceData.h"
 #include "actor/RoleAttachItem.h"
 #include "engine/assets/TypeRegistry.h"
@@ -26,6 +27,24 @@ void RegisterActorTypes() {
     engine::TypeRegistry::Get().Register<SkinData>();
     engine::TypeRegistry::Get().Register<VisibleSkeleton>();
     engine::TypeRegistry::Get().Register<RoleAttachItem>();
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    r.Register<BuildAsset>();
+    r.Enum<EffectType>("EffectType", {{"Duration", EffectType::Duration}, {"Anim", EffectType::Anim},
+                                      {"Buff", EffectType::Buff}, {"Normal", EffectType::Normal}});
+    r.Enum<EffectRootType>("EffectRootType", {{"Source", EffectRootType::Source}, {"Target", EffectRootType::Target},
+                                              {"Room", EffectRootType::Room}, {"TargetSpace", EffectRootType::TargetSpace},
+                                              {"SourceSpace", EffectRootType::SourceSpace},
+                                              {"TargetSingle", EffectRootType::TargetSingle}});
+    r.Enum<RotationType>("RotationType", {{"None", RotationType::None}, {"SpaWorld", RotationType::SpaWorld},
+                                          {"SpaParent", RotationType::SpaParent}});
+    r.Enum<EffectAnimType>("EffectAnimType", {{"PlayAnim", EffectAnimType::PlayAnim}, {"FlyToTarget", EffectAnimType::FlyToTarget}});
+    r.Enum<EffectSpace>("EffectSpace", {{"World", EffectSpace::World}, {"Self", EffectSpace::Self}});
+    r.Register<EffectConfigItem>();
+    r.Register<EffectItem>();
+    r.Register<DurationEffect>();
+    r.Register<AnimEffect>();
+    r.Register<BuffEffect>();
+    r.Register<EffectManager>();
 }
 
 }  // namespace zirvel

@@ -6,7 +6,7 @@
 #include "core/base/GameRoot.h"
 #include "render/CameraLightToggle.h"
 #include "render/ClimateManager.h"
-#include "scene/BuildAsset.h"
+#include "resources/BuildAsset.h"
 #include "scene/EffectClip.h"
 #include "scene/LevelManager.h"
 #include "scene/LevelPartMap.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/timeline/PlayableDirector.h"
-#include "scene/BuildAsset.h"
+#include "resources/BuildAsset.h"
 
 namespace zirvel {
 

@@ -1,6 +1,8 @@
 #include "story/StoryTypes.h"
 
 #include "actor/ActorManager.h"
+#include "actor/EffectItem.h"
+#include "core/base/GameRoot.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/timeline/TimelineTypes.h"
@@ -16,6 +18,8 @@
 #include "story/SoundEffectItem.h"
 #include "story/TimelineClipAssets.h"
 #include "story/WaypointLoader.h"
+#include "scene/LevelManager.h"
+#include "scene/MapLoader2.h"
 #include "story/ZirvelSelector.h"
 
 namespace zirvel {
@@ -24,6 +28,13 @@ void RegisterStoryTypes() {
     RegisterSceneTypes();
     engine::RegisterAudioTypes();
     engine::RegisterTimelineTypes();
+    // Effects rooted in the room: the current map's room, else the story's way-point "room".
+    EffectItem::currentRoom = [] {
+        LevelManager* levels = GameRoot::ExistingLevels();
+        if (MapLoader2* map = levels ? levels->CurrentMap() : nullptr) return map->CurrentRoom();
+        WaypointLoader* points = WaypointLoader::Current();
+        return points ? points->FindWaypoint("room") : static_cast<engine::Transform*>(nullptr);
+    };
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<ActorLoader>();
     r.Register<StoryCamera>();

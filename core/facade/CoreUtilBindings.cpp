@@ -1,5 +1,6 @@
 #include "core/facade/CoreUtilBindings.h"
 
+#include "actor/EffectManager.h"
 #include "core/base/GameDebug.h"
 #include "core/base/GameSettings.h"
 #include "core/facade/CoreUtil.h"
@@ -7,6 +8,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Files.h"
 #include "engine/base/LayerMask.h"
 #include "engine/assets/Texture.h"
 #include "engine/lua/Class.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/gui/GTweenBindings.h"
 #include "render/ClimateManager.h"
 #include "render/RenderManager.h"
+#include "resources/PrefabPoolManager.h"
 #include "resources/AsyncHttpDownload.h"
 
 namespace zirvel {
@@ -195,6 +198,55 @@ void BindFacade(engine::lua::State& s) {
         // climate
         .Static("StopClimate", [] { ClimateManager::Instance()->StopClimate(); })
         .Static("ResumeClimate", [] { ClimateManager::Instance()->ResumeClimate(); })
+        // effects
+        .Static("CreateEffect",
+                [](engine::Transform* source, engine::Transform* target, const std::string& name,
+                   std::optional<LuaFunctionRef> callback, std::optional<LuaFunctionRef> endCallback) {
+                    EffectManager* m = EffectManager::Instance();
+                    if (!m) return;
+                    EffectManager::ObjectCallback start;
+                    std::function<void()> end;
+                    if (callback && !callback->empty())
+                        start = [f = *callback](engine::GameObject* go) { f.Call({engine::lua::Value(go)}); };
+                    if (endCallback && !endCallback->empty()) end = [f = *endCallback] { f.Call({}); };
+                    m->CreateEffect(name, source, target, std::move(start), std::move(end));
+                })
+        .Static("CreateUIEffect",
+                [](const std::string& name, LuaFunctionRef callback) {
+                    if (EffectManager* m = EffectManager::Instance())
+                        m->CreateEffect(name, [f = std::move(callback)](engine::GameObject* go) {
+                            if (!f.empty()) f.Call({engine::lua::Value(go)});
+                        });
+                })
+        .Static("CreateUIEffectByPath",
+                [](const std::string& path, LuaFunctionRef callback) {
+                    EffectManager* m = EffectManager::Instance();
+                    if (!m) return;
+                    if (engine::FileUtil::GetFileNameWithoutExtension(path).empty()) {
+                        if (!callback.empty()) callback.Call({});
+                        return;
+                    }
+                    m->CreateEffectByPath(path, [f = std::move(callback)](engine::GameObject* go) {
+                        if (!f.empty()) f.Call({engine::lua::Value(go)});
+                    });
+                })
+        .Static("RemoveUIEffect",
+                [](engine::GameObject* effect) {
+                    if (!effect || !effect->alive()) return;
+                    if (effect->GetComponent<EffectItem>()) {
+                        if (PrefabPoolManager* pool = PrefabPoolManager::Instance()) pool->UnloadPrefab(effect, false);
+                        return;
+                    }
+                    engine::Object::Destroy(effect);
+                })
+        .Static("OnAuraRemove",
+                [](engine::Transform* source, const std::string& auraName) {
+                    if (EffectManager* m = EffectManager::Instance()) m->OnAuraRemove(auraName, source);
+                })
+        .Static("ClearTranBuffEffect",
+                [](engine::Transform* tran) {
+                    if (EffectManager* m = EffectManager::Instance()) m->OnAuraTransformDisappear(tran);
+                })
         // game flow and scripts
         .Static("StartGamePlay", &CoreUtil::StartGamePlay)
         .Static("StopGamePlay", &CoreUtil::StopGamePlay)

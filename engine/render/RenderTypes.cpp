@@ -90,6 +90,13 @@ void RegisterRenderTypes() {
     r.Register<SkinnedMeshRenderer>();
     r.Register<ParticleSystemRenderer>();
     r.Register<MeshFilter>();
+    r.Record<ParticleMainModule>("ParticleMainModule")
+        .Field("startDelay", &ParticleMainModule::startDelay)
+        .Field("startLifetime", &ParticleMainModule::startLifetime)
+        .Field("simulationSpeed", &ParticleMainModule::simulationSpeed)
+        .Field("duration", &ParticleMainModule::duration)
+        .Field("loop", &ParticleMainModule::loop)
+        .Field("playOnAwake", &ParticleMainModule::playOnAwake);
     r.Register<ParticleSystem>();
     r.Register<ShadowProjector>();
     r.Enum<LightType>("LightType", {{"Spot", LightType::Spot}, {"Directional", LightType::Directional},

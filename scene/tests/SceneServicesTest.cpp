@@ -8,7 +8,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "scene/BuildAsset.h"
+#include "resources/BuildAsset.h"
 #include "scene/LevelManager.h"
 #include "scene/MapLoader.h"
 #include "scene/MapStudioRoom.h"

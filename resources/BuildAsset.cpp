@@ -1,4 +1,4 @@
-#include "scene/BuildAsset.h"
+#include "resources/BuildAsset.h"
 
 #include <algorithm>
 
