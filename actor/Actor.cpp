@@ -241,6 +241,7 @@ void Actor::ResetActor() {
         m_kneadFace.reset();
     }
     m_attach->InPool();
+    if (m_touchcom) m_touchcom->InPool();
     m_speech->InPool();
     m_animator->InPool();
     m_appearance->InPool();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actor/IComponent.h"
+#include "actor/TouchAreaCom.h"
 
 namespace engine {
 class SkinnedMeshRenderer;
@@ -39,9 +40,5 @@ class ActorAttachEffectCom : public IComponent {};
 // The face-customisation component has its own header.
 class KneadFaceCom;
 
-class TouchAreaCom : public IComponent {
-public:
-    int GetPartIdByBoneName(const std::string&) const { return -1; }
-};
 
 }  // namespace zirvel

@@ -8,6 +8,7 @@
 #include "actor/BindTarget.h"
 #include "actor/EffectManager.h"
 #include "actor/KneadFaceData.h"
+#include "actor/TouchAreaCom.h"
 #include "actor/RoleAttachItem.h"
 #include "engine/assets/TypeRegistry.h"
 #include "render/RenderTypes.h"
@@ -45,6 +46,18 @@ void RegisterActorTypes() {
     r.Register<AnimEffect>();
     r.Register<BuffEffect>();
     r.Register<EffectManager>();
+    r.Enum<ColliderType>("ColliderType", {{"BOX", ColliderType::BOX}, {"CAPSULE", ColliderType::CAPSULE}, {"SPHERE", ColliderType::SPHERE}});
+    r.Record<TouchAreaConfig>("TouchAreaConfig")
+        .Field("center", &TouchAreaConfig::center)
+        .Field("type", &TouchAreaConfig::type)
+        .Field("height", &TouchAreaConfig::height)
+        .Field("width", &TouchAreaConfig::width)
+        .Field("radius", &TouchAreaConfig::radius)
+        .Field("size", &TouchAreaConfig::size)
+        .Field("direction", &TouchAreaConfig::direction)
+        .Field("boneName", &TouchAreaConfig::boneName)
+        .Field("partID", &TouchAreaConfig::partID);
+    r.Register<TouchReactionAreaConfigItem>();
 }
 
 }  // namespace zirvel

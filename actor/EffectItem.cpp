@@ -25,6 +25,8 @@ Actor* EffectItem::ActorOf(Transform* t) {
 
 Transform* EffectItem::BoneOf(Actor* actor, const std::string& name) {
     if (!actor || name.empty()) return nullptr;
+    if (engine::Transform* bone = actor->GetBoneByName(name)) return bone;
+    // An actor placed by content without a loaded skeleton keeps its bones as plain children.
     return Recursion::FindChild(actor->transform(), name);
 }
 

@@ -1,6 +1,8 @@
 #include "core/facade/CoreUtilBindings.h"
 
+#include "actor/Actor.h"
 #include "actor/EffectManager.h"
+#include "actor/TouchTools.h"
 #include "core/base/GameDebug.h"
 #include "core/base/GameSettings.h"
 #include "core/facade/CoreUtil.h"
@@ -19,6 +21,8 @@
 #include "engine/ui/canvas/EventSystem.h"
 #include "engine/ui/gui/GGraph.h"
 #include "engine/ui/gui/GTweenBindings.h"
+#include "engine/ui/gui/Stage.h"
+#include "engine/render/Camera.h"
 #include "render/ClimateManager.h"
 #include "render/RenderManager.h"
 #include "resources/PrefabPoolManager.h"
@@ -247,6 +251,18 @@ void BindFacade(engine::lua::State& s) {
                 [](engine::Transform* tran) {
                     if (EffectManager* m = EffectManager::Instance()) m->OnAuraTransformDisappear(tran);
                 })
+        // touches
+        .Static("GetTouchedPartID", [](float x, float y) { return TouchTools::TryTouchActorPart(engine::Vector3(x, y, 0)); })
+        .Static("GetTouchedActor", [](float x, float y) { return TouchTools::TryTouchActor(engine::Vector3(x, y, 0)); })
+        .Static("GetTouchPointHit", [](engine::Camera* cam, float x, float y) {
+            return TouchTools::GetTouchPointHit(cam, engine::Vector3(x, y, 0));
+        })
+        .Static("GetTouchPointWenWu", [](engine::Camera* cam, float x, float y) {
+            return TouchTools::GetTouchPointWenWu(cam, engine::Vector3(x, y, 0));
+        })
+        .Static("GetTouchPointUi", [](float x, float y) {
+            return TouchTools::GetTouchPointUi(engine::gui::StageCamera::main(), engine::Vector3(x, y, 0));
+        })
         // game flow and scripts
         .Static("StartGamePlay", &CoreUtil::StartGamePlay)
         .Static("StopGamePlay", &CoreUtil::StopGamePlay)
