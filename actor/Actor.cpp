@@ -133,6 +133,7 @@ void Actor::LoadActor() {
         return;
     }
     m_appearance->Load(m_data.get(), this);
+    m_attachEffect->OnActorLoaded();
 }
 
 void Actor::ChangePart(const std::string& partName, int32_t index) {
@@ -161,6 +162,7 @@ void Actor::ObserveActorReady(Callback action) {
 void Actor::OnSkeletonLoaded(ActorSkeleton* skeleton) {
     m_skeleton = skeleton;
     FireOnce(_onSkeletonLoaded, this);
+    m_attach->OnSkeletonLoaded();
     if (!idleDirty.bodyAnim.empty()) {
         std::string name = std::move(idleDirty.bodyAnim);
         idleDirty.bodyAnim.clear();
@@ -215,6 +217,7 @@ void Actor::OnActorReady() {
         if (ShadowObject* s = m_shadow.get()) s->UpdateAllRenderers();
     }
     if (!isActorReady) return;
+    m_attach->ToggleAttachesShow(true);
     FireOnce(_onActorReady);
     if (ShadowObject* s = m_shadow.get()) s->ToggleShadow(true);
 }
@@ -296,10 +299,17 @@ int32_t Actor::GetActorRoleId() const {
 engine::Transform* Actor::GetBoneByName(const std::string& name) const { return m_appearance->GetBoneByName(name); }
 AppearancePartInfo* Actor::GetPartInfo(AppearancePartType type) const { return m_appearance->GetPartInfo(type); }
 void Actor::SetActorPartVisible(AppearancePartType partType, bool visible) { m_appearance->SetPartVisible(partType, visible); }
-void Actor::ShowActorAllParts(bool isShow) { m_appearance->SetAllPartsVisible(isShow, false); }
+void Actor::ShowActorAllParts(bool isShow) {
+    m_appearance->SetAllPartsVisible(isShow, false);
+    if (!isShow) m_attach->hideAttach(false);
+}
 void Actor::SetAppearanceShowState(AppearanceShowState state) { m_appearance->set_ShowState(state); }
 AppearanceShowState Actor::GetCurrentShowState() const { return m_appearance->ShowState(); }
-void Actor::SetActorLayer(int layer) { m_appearance->SetCurrentLayer(layer); }
+void Actor::SetActorLayer(int layer) {
+    m_appearance->SetCurrentLayer(layer);
+    m_attach->RefreshAttachesLayer(layer);
+    m_attachEffect->SetCurAttachEffectLayer(layer);
+}
 int Actor::GetActorLayer() const { return m_appearance->currentLayer(); }
 void Actor::ResetFaceMotion() { m_appearance->ResetFaceMotion(); }
 

@@ -106,8 +106,14 @@ public:
     void ResetFaceMotion();
 
     // Forwarded to components that have nothing to do yet.
-    void ToggleAttachEffect(bool) {}
-    void RefreshAttachShowState() {}
+    // Switches the attached effect on or off (kept off while m_attachEffectEnable is false).
+    void ToggleAttachEffect(bool toggle) { m_attachEffect->SetAttachEffectEnabled(toggle); }
+    engine::GameObject* GetAttachEffect() const { return m_attachEffect->GetAttachEffectByType(EffectInfoType::Actor_patr); }
+    ActorAttachEffectCom* attachEffects() const { return m_attachEffect.get(); }
+    void RefreshAttachShowState() { m_attach->RefreshShowState(); }
+    void ToggleAttachesShow(bool toggle) { m_attach->ToggleAttachesShow(toggle); }
+    engine::GameObject* GetAttachbyPartName(const std::string& partName) const { return m_attach->GetAttachByPartName(partName); }
+    AttachesCom* attaches() const { return m_attach.get(); }
     void SetSpeechUpdate(bool) {}
     void SetEyeEnable(bool enable) { m_isEyesEnable = enable; }
     // Face customisation; nothing without the face component.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "actor/ActorAttachEffectCom.h"
+#include "actor/AttachesCom.h"
 #include "actor/IComponent.h"
 #include "actor/TouchAreaCom.h"
 
@@ -29,13 +31,7 @@ public:
     float GetSpeechSpeed() const { return 1.0f; }
 };
 
-class AttachesCom : public IComponent {
-public:
-    // No attachment is ever pending.
-    bool IsAllAttachLoaded() const { return true; }
-};
 
-class ActorAttachEffectCom : public IComponent {};
 
 // The face-customisation component has its own header.
 class KneadFaceCom;

@@ -1,6 +1,7 @@
 #include "actor/ActorTypes.h"
 
 #include "actor/Actor.h"
+#include "actor/ActorAttachItem.h"
 #include "actor/ActorManager.h"
 #include "actor/ActorSkeleton.h"
 #include "actor/AppearanceData.h"
@@ -58,6 +59,13 @@ void RegisterActorTypes() {
         .Field("boneName", &TouchAreaConfig::boneName)
         .Field("partID", &TouchAreaConfig::partID);
     r.Register<TouchReactionAreaConfigItem>();
+    r.Record<AttachInfo>("AttachInfo")
+        .Field("localPosition", &AttachInfo::localPosition)
+        .Field("eulerAngles", &AttachInfo::eulerAngles)
+        .Field("localScale", &AttachInfo::localScale)
+        .Field("socketName", &AttachInfo::socketName);
+    r.Register<ActorAttachItem>();
+    r.Register<ActorAttachConfig>();
 }
 
 }  // namespace zirvel

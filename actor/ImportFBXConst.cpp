@@ -69,10 +69,10 @@ std::string ImportFBXConst::GetAttachItemPath(std::string_view fileName, std::st
 }
 
 std::string ImportFBXConst::GetAttachConfigPath(int32_t id) {
-    return Res() + "/" + std::string(ZirvelConst::ActorAttachConfigPath) + "/" + std::to_string(id) + "_AttachConfig.asset";
+    return Res() + "/" + std::string(ZirvelConst::ActorAttachConfigPath) + "/" + std::to_string(id) + "__AttachConfig.asset";
 }
 
-std::string ImportFBXConst::GetAttachItemName(int32_t index) { return engine::Format("{0}_{1:D3}", AttachItemName, index); }
+std::string ImportFBXConst::GetAttachItemName(int32_t index) { return engine::Format("{0}_{1}", AttachItemName, index); }
 
 std::string ImportFBXConst::GetPropItemPath(std::string_view fileName) {
     return engine::Format("{0}/{1}/{2}", ZirvelConst::GameResPath, PropItemRoot, fileName);

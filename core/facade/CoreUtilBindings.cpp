@@ -1,6 +1,7 @@
 #include "core/facade/CoreUtilBindings.h"
 
 #include "actor/Actor.h"
+#include "actor/AttachesCom.h"
 #include "actor/EffectManager.h"
 #include "actor/TouchTools.h"
 #include "core/base/GameDebug.h"
@@ -251,6 +252,8 @@ void BindFacade(engine::lua::State& s) {
                 [](engine::Transform* tran) {
                     if (EffectManager* m = EffectManager::Instance()) m->OnAuraTransformDisappear(tran);
                 })
+        // attachments
+        .Static("GetAttachItemPath", [](int32_t id) { return AttachesCom::GetAttachItemPath(id); })
         // touches
         .Static("GetTouchedPartID", [](float x, float y) { return TouchTools::TryTouchActorPart(engine::Vector3(x, y, 0)); })
         .Static("GetTouchedActor", [](float x, float y) { return TouchTools::TryTouchActor(engine::Vector3(x, y, 0)); })
