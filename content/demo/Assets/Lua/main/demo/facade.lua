@@ -4,6 +4,7 @@ local say = require "demo.say"
 local cjson = require "cjson"
 local render = require "demo.render"
 local face = require "demo.face"
+local actors = require "demo.actors"
 
 local CoreUtil = Zirvel.CoreUtil
 local facade = {}
@@ -57,10 +58,12 @@ function facade.Run()
   face.Run()
   template(function()
     render.Run()
-    moveFile()
-    request(function()
-      say("the demo is done; CoreUtil.ExitGame ends the run")
-      CoreUtil.ExitGame()
+    actors.Run(function()
+      moveFile()
+      request(function()
+        say("the demo is done; CoreUtil.ExitGame ends the run")
+        CoreUtil.ExitGame()
+      end)
     end)
   end)
 end
