@@ -14,6 +14,15 @@ namespace zirvel {
 
 // The root component of a skeleton template and, at the same time, its entry in the template
 // pool. Finds the actor's bones by name, bones grafted from parts at sockets included.
+//
+// Content form of a skeleton template ("Assets/GameRes/actor/skeleton/{gender}_skeleton_{id:000}
+// .prefab"): the root carries the component, whose "rootBone" refers to the top bone of the
+// template's bone tree; sockets are bones named "Point_..." where parts graft their own bones:
+//   {"name": "male_skeleton_001",
+//    "components": [{"type": "ActorSkeleton", "fields": {"rootBone": {"$ref": "Bip001"}}}],
+//    "children": [{"name": "Bip001", "children": [{"name": "Spine", "children": [
+//        {"name": "Head", "children": [{"name": "Point_Head"}]}]}]}]}
+// The pack tool refuses a skeleton whose "rootBone" is missing or names no node of the template.
 class ActorSkeleton : public ReusablePrefab {
     ZIRVEL_TYPE(ActorSkeleton, ReusablePrefab)
 
@@ -45,6 +54,19 @@ private:
 };
 
 // On part templates: the bones of the part's skinned mesh by name, in bone-index order.
+//
+// Content form of a part template ("Assets/GameRes/actor/part/{gender}/{type}{lod}/{gender}_
+// {type}_{id:000}.prefab", lod "", "_L" or "_L2"): the root carries a SkinInfo; the first skinned
+// mesh renderer below it is the part's mesh, bound on arrival to the skeleton's bones of these
+// names (a name the skeleton lacks stays unbound, with a warning); children of a socket node
+// ("Point_Head" for hair, the body sockets for bodies) are copied onto the skeleton's socket:
+//   {"name": "hair", "components": [{"type": "SkinInfo",
+//        "fields": {"rootBoneName": "Bip001", "boneNames": ["Head", "Strand"]}}],
+//    "children": [{"name": "hair_mesh", "components": [{"type": "SkinnedMeshRenderer",
+//                      "fields": {"mesh": {"name": "hair_mesh", "vertexCount": 8}}}]},
+//                 {"name": "Point_Head", "children": [{"name": "Strand"}]}]}
+// The pack tool refuses a SkinInfo whose "boneNames" is not a list of bone names or whose
+// "rootBoneName" is not text.
 class SkinInfo : public engine::Behaviour {
     ZIRVEL_TYPE(SkinInfo, engine::Behaviour)
 

@@ -5,6 +5,7 @@
 #include "pack/BundlePlanner.h"
 #include "pack/ContentTree.h"
 #include "pack/IndexFile.h"
+#include "pack/ActorTemplateCheck.h"
 #include "pack/RenderAssetCheck.h"
 #include "pack/UIPackageCheck.h"
 #include "resources/AssetBundleManager.h"
@@ -203,6 +204,7 @@ bool BuildContent(const std::string& tree, const std::string& outText, const Bui
             !CheckUIPackage(a.assetPath, a.displayPath, imported[i].data, refs[i], error))
             return false;
         if (!CheckRenderAsset(a.format.kind, a.displayPath, imported[i].data, error)) return false;
+        if (!CheckActorTemplate(a.format.kind, a.displayPath, imported[i].data, error)) return false;
     }
     std::vector<ImportedAsset> builtins(content.builtins.size());
     std::vector<std::vector<std::string>> builtinRefs(content.builtins.size());

@@ -182,6 +182,33 @@ TEST(PackBuild, BadInputFailsWithOneLineAndLeavesTheOutputUntouched) {
          "/Assets/GameRes/notes.docx: unknown asset type \".docx\""},
         {"missing reference", [](auto& c) { c.Json("Assets/GameRes/p.prefab", {{"m", {{"$asset", "Assets/GameRes/x.mat"}}}}); },
          "/Assets/GameRes/p.prefab: $asset \"Assets/GameRes/x.mat\" names no asset"},
+        {"bone list that is not a list",
+         [](auto& c) {
+             c.Json("Assets/GameRes/actor/part/hair.prefab",
+                    {{"name", "hair"}, {"components", {{{"type", "SkinInfo"}, {"fields", {{"boneNames", "Head"}}}}}}});
+         },
+         "/Assets/GameRes/actor/part/hair.prefab: SkinInfo on \"hair\": \"boneNames\" must be a list of bone names"},
+        {"bone without a name",
+         [](auto& c) {
+             c.Json("Assets/GameRes/actor/part/body.prefab",
+                    {{"name", "body"},
+                     {"children",
+                      {{{"name", "mesh"}, {"components", {{{"type", "SkinInfo"}, {"fields", {{"boneNames", {"Spine", ""}}}}}}}}}}});
+         },
+         "/Assets/GameRes/actor/part/body.prefab: SkinInfo on \"mesh\": bone 1 of \"boneNames\" is not a bone name"},
+        {"skeleton whose root bone is elsewhere",
+         [](auto& c) {
+             c.Json("Assets/GameRes/actor/skeleton/s.prefab",
+                    {{"name", "s"},
+                     {"components", {{{"type", "ActorSkeleton"}, {"fields", {{"rootBone", {{"$ref", "Bip002"}}}}}}}},
+                     {"children", {{{"name", "Bip001"}}}}});
+         },
+         "/Assets/GameRes/actor/skeleton/s.prefab: ActorSkeleton on \"s\": \"rootBone\" names no node of the template: \"Bip002\""},
+        {"skeleton without a root bone",
+         [](auto& c) {
+             c.Json("Assets/GameRes/actor/skeleton/t.prefab", {{"name", "t"}, {"components", {{{"type", "ActorSkeleton"}}}}});
+         },
+         "/Assets/GameRes/actor/skeleton/t.prefab: ActorSkeleton on \"t\": \"rootBone\" must be a reference to the root bone"},
         {"two built-ins, one key",
          [](auto& c) { c.Text("Resources/Config/flags.json", "{}"); },
          "built-in key \"Config/flags\" is also given by"},
