@@ -148,7 +148,6 @@ const char* kFile = R"(
 )";
 
 engine::lua::State* g_lua = nullptr;
-int g_runs = 0;
 
 void Call(const char* function, const std::vector<engine::lua::Value>& args) {
     try {
@@ -197,6 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 6: Call("FuzzModes", {Value(rest)}); break;
         default: Call("FuzzSchema", {Value(rest)}); break;
     }
-    if (++g_runs % 256 == 0) g_lua->Collect();
+    // What an input made and dropped (pb states, buffers, slices) is collected before the next
+    // one: native memory those objects own is reachable only through the script state's own
+    // heap, which the leak check does not scan, so anything left over would read as a leak.
+    g_lua->Collect();
     return 0;
 }
