@@ -7,6 +7,10 @@
 
 #include "engine/base/Vector.h"
 
+namespace engine::lua {
+class LuaDelegate;
+}
+
 namespace engine::gui {
 
 class DisplayObject;
@@ -46,6 +50,21 @@ public:
         m_items.push_back(std::make_shared<Item>(Item{++m_nextId, std::move(callback)}));
         return m_nextId;
     }
+    // A callback made from something the caller finds it by again (`key`), and the script
+    // delegate it calls when there is one.
+    int Add(Callback callback, const void* key, std::shared_ptr<lua::LuaDelegate> delegate = {}) {
+        m_items.push_back(std::make_shared<Item>(Item{++m_nextId, std::move(callback), false, key, std::move(delegate)}));
+        return m_nextId;
+    }
+    // Removes the callbacks for which match(key, delegate) holds.
+    template <class P>
+    void RemoveIf(P match) {
+        std::erase_if(m_items, [&](const std::shared_ptr<Item>& i) {
+            if (!match(i->key, i->delegate.get())) return false;
+            i->removed = true;
+            return true;
+        });
+    }
     // Adds in front of the others.
     int AddFirst(Callback callback) {
         m_items.insert(m_items.begin(), std::make_shared<Item>(Item{++m_nextId, std::move(callback)}));
@@ -80,6 +99,8 @@ private:
         int id;
         Callback callback;
         bool removed = false;
+        const void* key = nullptr;
+        std::shared_ptr<lua::LuaDelegate> delegate;
     };
     std::vector<std::shared_ptr<Item>> m_items;
     int m_nextId = 0;

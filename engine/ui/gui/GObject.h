@@ -86,6 +86,10 @@ public:
     EventListener onTouchMove;
     EventListener onTouchEnd;
     EventListener onClick;
+    // The mouse pointer comes onto the object (or one of its children) and leaves it again;
+    // each object hears its own, nothing bubbles.
+    EventListener onRollOver;
+    EventListener onRollOut;
 
     // Called once when the object is disposed, before its children go and its handle dies.
     int AddDisposeListener(std::function<void(GObject*)> listener);

@@ -1,6 +1,13 @@
 #include "engine/ui/gui/GuiBindings.h"
 
+#include <exception>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "engine/base/Debug.h"
 #include "engine/lua/Class.h"
+#include "engine/ui/gui/Callbacks.h"
 #include "engine/ui/gui/GGraph.h"
 #include "engine/ui/gui/GImage.h"
 #include "engine/ui/gui/GLoader.h"
@@ -13,8 +20,140 @@
 
 namespace engine::gui {
 
+namespace {
+
+// One event of one object as the scripts hold it ("obj.onClick"): it reads the object's
+// listener each time, and does nothing once the object is gone.
+struct ScriptListener {
+    Ref<GObject> owner;
+    EventListener GObject::*member = nullptr;
+    std::string type;
+    EventListener* get() const {
+        GObject* o = owner.get();
+        return o && member ? &(o->*member) : nullptr;
+    }
+};
+
+// What a script listener receives: the object that raised the event, the event's name and the
+// input behind it. StopPropagation ends the bubbling of the event being delivered.
+struct ScriptEventContext {
+    Ref<GObject> sender;
+    std::string type;
+    InputEvent inputEvent;
+    std::shared_ptr<bool> stopped = std::make_shared<bool>(false);
+};
+
+// The callback a listener runs for a script function (with its self table) or a callback object
+// of the scripts; a failing script is logged, the other listeners still run.
+EventListener::Callback ForDelegate(std::shared_ptr<lua::LuaDelegate> d, std::string type) {
+    return [d = std::move(d), type = std::move(type)](EventContext& c) {
+        ScriptEventContext sc;
+        sc.sender = c.sender;
+        sc.type = type;
+        sc.inputEvent = c.inputEvent;
+        const std::shared_ptr<bool> stopped = sc.stopped;
+        try {
+            d->Invoke(sc);
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        }
+        if (*stopped) c.StopPropagation();
+    };
+}
+template <class C>
+EventListener::Callback ForCallback(std::shared_ptr<C> cb) {
+    return [cb = std::move(cb)](EventContext& c) {
+        try {
+            if constexpr (std::is_same_v<C, EventCallback0>) cb->Invoke();
+            else cb->Invoke(c.sender);
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        }
+    };
+}
+
+bool SameDelegate(const lua::LuaDelegate* d, const lua::LuaFunctionRef& f, const lua::LuaTableRef& self) {
+    if (!d || !d->func.SameValue(f)) return false;
+    if (self.empty()) return d->self.empty();
+    return d->self.SameValue(self);
+}
+
+void AddFunction(const ScriptListener& l, const lua::LuaFunctionRef& f, const lua::LuaTableRef& self) {
+    EventListener* e = l.get();
+    if (!e || f.empty()) return;
+    auto d = std::make_shared<lua::LuaDelegate>(f, self);
+    e->Add(ForDelegate(d, l.type), d.get(), d);
+}
+void RemoveFunction(const ScriptListener& l, const lua::LuaFunctionRef& f, const lua::LuaTableRef& self) {
+    if (EventListener* e = l.get())
+        e->RemoveIf([&](const void*, const lua::LuaDelegate* d) { return SameDelegate(d, f, self); });
+}
+void AddDelegate(const ScriptListener& l, std::shared_ptr<lua::LuaDelegate> d) {
+    EventListener* e = l.get();
+    if (!e || !d) return;
+    const void* key = d.get();
+    e->Add(ForDelegate(d, l.type), key, d);
+}
+template <class C>
+void AddCallback(const ScriptListener& l, std::shared_ptr<C> cb) {
+    EventListener* e = l.get();
+    if (!e || !cb) return;
+    const void* key = cb.get();
+    e->Add(ForCallback(std::move(cb)), key);
+}
+void RemoveKey(const ScriptListener& l, const void* key) {
+    if (EventListener* e = l.get()) e->RemoveIf([key](const void* k, const lua::LuaDelegate*) { return k == key; });
+}
+void ClearListener(const ScriptListener& l) {
+    if (EventListener* e = l.get()) e->Clear();
+}
+
+void BindListeners(lua::State& s) {
+    using lua::Class;
+    using lua::LuaDelegate;
+    using lua::LuaFunctionRef;
+    using lua::LuaTableRef;
+    Class<InputEvent>(s, "InputEvent")
+        .Property("x", [](const InputEvent& e) { return e.x; })
+        .Property("y", [](const InputEvent& e) { return e.y; })
+        .Property("touchId", [](const InputEvent& e) { return e.touchId; })
+        .Property("position", [](const InputEvent& e) { return e.position(); });
+    Class<ScriptEventContext>(s, "EventContext")
+        .Property("sender", [](const ScriptEventContext& c) { return c.sender.get(); })
+        .Property("type", [](const ScriptEventContext& c) { return c.type; })
+        .Property("inputEvent", [](const ScriptEventContext& c) { return c.inputEvent; })
+        .Method("StopPropagation", [](ScriptEventContext& c) { *c.stopped = true; });
+    // Add, Remove and Set take a script function (and its self table), a bound delegate or a
+    // UI event callback object; Set replaces every listener of the event, Clear removes them.
+    // A script function dropped by the listener is released at the state's next release step.
+    Class<ScriptListener>(s, "EventListener")
+        .Method("Add", [](ScriptListener& l, LuaFunctionRef f) { AddFunction(l, f, {}); })
+        .Method("Add", [](ScriptListener& l, LuaFunctionRef f, LuaTableRef self) { AddFunction(l, f, self); })
+        .Method("Add", [](ScriptListener& l, std::shared_ptr<LuaDelegate> d) { AddDelegate(l, std::move(d)); })
+        .Method("Add", [](ScriptListener& l, std::shared_ptr<EventCallback0> c) { AddCallback(l, std::move(c)); })
+        .Method("Add", [](ScriptListener& l, std::shared_ptr<EventCallback1> c) { AddCallback(l, std::move(c)); })
+        .Method("Remove", [](ScriptListener& l, LuaFunctionRef f) { RemoveFunction(l, f, {}); })
+        .Method("Remove", [](ScriptListener& l, LuaFunctionRef f, LuaTableRef self) { RemoveFunction(l, f, self); })
+        .Method("Remove", [](ScriptListener& l, std::shared_ptr<LuaDelegate> d) { RemoveKey(l, d.get()); })
+        .Method("Remove", [](ScriptListener& l, std::shared_ptr<EventCallback0> c) { RemoveKey(l, c.get()); })
+        .Method("Remove", [](ScriptListener& l, std::shared_ptr<EventCallback1> c) { RemoveKey(l, c.get()); })
+        .Method("Set", [](ScriptListener& l, LuaFunctionRef f) { ClearListener(l); AddFunction(l, f, {}); })
+        .Method("Set", [](ScriptListener& l, LuaFunctionRef f, LuaTableRef self) { ClearListener(l); AddFunction(l, f, self); })
+        .Method("Set", [](ScriptListener& l, std::shared_ptr<LuaDelegate> d) { ClearListener(l); AddDelegate(l, std::move(d)); })
+        .Method("Set", [](ScriptListener& l, std::shared_ptr<EventCallback0> c) { ClearListener(l); AddCallback(l, std::move(c)); })
+        .Method("Set", [](ScriptListener& l, std::shared_ptr<EventCallback1> c) { ClearListener(l); AddCallback(l, std::move(c)); })
+        .Method("Clear", [](ScriptListener& l) { ClearListener(l); })
+        .Property("isEmpty", [](const ScriptListener& l) {
+            EventListener* e = l.get();
+            return !e || e->isEmpty();
+        });
+}
+
+}  // namespace
+
 void BindGui(engine::lua::State& s) {
     using engine::lua::Class;
+    BindListeners(s);
     Class<GObject>(s, "GObject")
         .Property("id", &GObject::id)
         .Property("name", [](const GObject& o) { return o.name(); }, [](GObject& o, const std::string& n) { o.set_name(n); })
@@ -27,6 +166,12 @@ void BindGui(engine::lua::State& s) {
         .Property("touchable", &GObject::touchable, [](GObject& o, bool v) { o.set_touchable(v); })
         .Property("parent", [](const GObject& o) { return static_cast<GObject*>(o.parent()); })
         .Property("resourceURL", [](const GObject& o) { return o.resourceURL(); })
+        .Property("onTouchBegin", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onTouchBegin, "onTouchBegin"}; })
+        .Property("onTouchMove", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onTouchMove, "onTouchMove"}; })
+        .Property("onTouchEnd", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onTouchEnd, "onTouchEnd"}; })
+        .Property("onClick", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onClick, "onClick"}; })
+        .Property("onRollOver", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onRollOver, "onRollOver"}; })
+        .Property("onRollOut", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onRollOut, "onRollOut"}; })
         .Method("SetXY", [](GObject& o, float x, float y) { o.SetXY(x, y); })
         .Method("SetSize", [](GObject& o, float w, float h) { o.SetSize(w, h); })
         .Method("SetPivot", [](GObject& o, float x, float y) { o.SetPivot(x, y); })

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/input/Input.h"
@@ -255,6 +256,36 @@ void Stage::HandleInput() {
         TouchEnd(0, p);
     } else if (m_mouseDown && (p.x != m_touchPosition.x || p.y != m_touchPosition.y)) {
         TouchMove(0, p);
+    }
+    Hover(p);
+}
+
+void Stage::Hover(Vector2 pos) {
+    DisplayObject* hit = HitTest(pos);
+    GObject* owner = nullptr;
+    for (DisplayObject* d = hit; d && !owner; d = d->parent()) owner = d->gOwner;
+    std::vector<Ref<Object>> now;
+    for (GObject* o = owner; o; o = o->parent()) now.emplace_back(o);
+    auto holds = [](const std::vector<Ref<Object>>& list, const Object* o) {
+        return std::any_of(list.begin(), list.end(), [o](const Ref<Object>& r) { return r.get() == o; });
+    };
+    // Listeners may change the tree: each object is read through its handle when its turn comes.
+    const std::vector<Ref<Object>> before = std::move(m_hovered);
+    m_hovered = now;
+    EventContext context;
+    context.initiator = hit;
+    context.inputEvent = InputEvent{pos.x, pos.y, 0};
+    for (const Ref<Object>& r : before) {
+        auto* o = static_cast<GObject*>(r.get());
+        if (!o || holds(now, o)) continue;
+        context.sender = o;
+        o->onRollOut.Call(context);
+    }
+    for (auto it = now.rbegin(); it != now.rend(); ++it) {
+        auto* o = static_cast<GObject*>(it->get());
+        if (!o || holds(before, o)) continue;
+        context.sender = o;
+        o->onRollOver.Call(context);
     }
 }
 

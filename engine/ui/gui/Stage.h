@@ -77,6 +77,10 @@ public:
     void TouchBegin(int touchId, Vector2 stagePos);
     void TouchMove(int touchId, Vector2 stagePos);
     void TouchEnd(int touchId, Vector2 stagePos);
+    // The mouse pointer is at `stagePos`: objects it has left hear roll out (inner first), then
+    // those it has come onto hear roll over (outer first). The input handling calls it each
+    // frame the mouse is present.
+    void Hover(Vector2 stagePos);
 
     // The stage itself catches every point its children do not.
     DisplayObject* HitTest(Vector2 local) override;
@@ -102,6 +106,7 @@ private:
     DisplayObject* m_touchTarget = nullptr;
     std::vector<TouchInfo> m_touches;
     bool m_mouseDown = false;
+    std::vector<Ref<Object>> m_hovered;  // the objects under the mouse pointer, inner first
 };
 
 }  // namespace engine::gui
