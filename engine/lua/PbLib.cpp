@@ -280,12 +280,6 @@ const char* WireName(int wire) {
     return wire >= 0 && wire <= 5 ? names[wire] : "<unknown>";
 }
 
-}  // namespace pbcore
-
-namespace {
-
-// ---- the writer ----
-
 void PutVarint(std::string& out, uint64_t v) {
     char tmp[10];
     int n = 0;
@@ -302,6 +296,12 @@ void PutFixed(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) tmp[i] = static_cast<char>(v >> (8 * i));
     out.append(tmp, static_cast<size_t>(bytes));
 }
+
+}  // namespace pbcore
+
+namespace {
+
+// ---- the writer ----
 
 void PutTag(std::string& out, int32_t number, int wire) {
     PutVarint(out, static_cast<uint64_t>(static_cast<uint32_t>(number)) << 3 | static_cast<uint64_t>(wire));

@@ -194,23 +194,6 @@ int TypeOfLetter(char c) {
     return at ? static_cast<int>(at - letters) : 0;
 }
 
-void PutVarint(std::string& out, uint64_t v) {
-    char tmp[10];
-    int n = 0;
-    while (v >= 0x80) {
-        tmp[n++] = static_cast<char>((v & 0x7F) | 0x80);
-        v >>= 7;
-    }
-    tmp[n++] = static_cast<char>(v);
-    out.append(tmp, static_cast<size_t>(n));
-}
-
-void PutFixed(std::string& out, uint64_t v, int bytes) {
-    char tmp[8];
-    for (int i = 0; i < bytes; ++i) tmp[i] = static_cast<char>(v >> (8 * i));
-    out.append(tmp, static_cast<size_t>(bytes));
-}
-
 Buffer* TestBuffer(lua_State* L, int index) { return static_cast<Buffer*>(luaL_testudata(L, index, kBufferMeta)); }
 
 Buffer* CheckBuffer(lua_State* L, int index) { return static_cast<Buffer*>(luaL_checkudata(L, index, kBufferMeta)); }

@@ -83,4 +83,8 @@ int DecodeMemory(lua_State* L, int typeIndex, std::string_view bytes, int tableI
 // share the library's holder table (at stack slot `holder`).
 void OpenPbModules(lua_State* L, int holder);
 
+// Wire writers: a base-128 varint, and `bytes` little-endian bytes of `v`.
+void PutVarint(std::string& out, uint64_t v);
+void PutFixed(std::string& out, uint64_t v, int bytes);
+
 }  // namespace engine::lua::pbcore
