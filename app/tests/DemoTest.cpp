@@ -11,6 +11,8 @@
 #include "core/bridge/NetworkManager.h"
 #include "core/lua/LuaManager.h"
 #include "core/root/GameZirvel.h"
+#include "engine/input/Input.h"
+#include "engine/input/ReplayInput.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "pack/PackBuilder.h"
@@ -36,6 +38,10 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
     ASSERT_TRUE(zirvel::pack::BuildContent("content/demo", h.packagedPath(), {}, error)) << error;
     server.Body("/demo", "hello from loopback");
     zirvel::GameSettings::Current().SetOverride("demoServer", server.Url());
+    // The touches the host plays for the demo (scripts/run-demo.sh), frame by frame as there.
+    auto replay = engine::ReplayInput::Load("content/demo-input.txt", error);
+    ASSERT_TRUE(replay) << error;
+    engine::Input::SetSource(replay);
     testing::internal::CaptureStdout();
     zirvel::GameZirvel* root = zirvel::GameHost::CreateRoot();
     // The demo ends the run itself; the HTTP answer comes in real time, so frames wait for it a
@@ -51,6 +57,9 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
     const char* expected[] = {
         "demo: main.lua loaded from the \"main\" script bundle\n",
         "demo: Main called\n",
+        "demo: shop: the package component \"Shop\" is an ExList of 2 rows over a 320x116 background, each with a \"buy\" button\n",
+        "demo: shop: the buy button of \"lamp oil\" was clicked at 278, 74\n",
+        "demo: shop: the shop closed\n",
         "demo: Vector3(3, 4, 0) has magnitude 5\n",
         "demo: cjson encodes ",
         "demo: struct packs 2027 into 4 bytes and reads back 2027\n",
@@ -85,6 +94,9 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
         at = found;
     }
+    // The recorded tap reaches the first row's button alone, before the shop gives up waiting.
+    EXPECT_EQ(out.find("was clicked", out.find("was clicked at 278, 74") + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find("shop: no tap came"), std::string::npos) << out;
     // The climate step runs beside the others: its lines come in their own order.
     size_t resumed = out.find("demo: climate: the level ClimateDemo(Clone) has its lights; the climate runs\n");
     EXPECT_NE(resumed, std::string::npos) << out;
