@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "actor/ActorSkeleton.h"
+#include "actor/AnimatorCom.h"
 #include "actor/BattleCom.h"
 #include "actor/KneadFaceCom.h"
 #include "core/base/GameDebug.h"
@@ -11,6 +12,7 @@
 #include "engine/base/DateTime.h"
 #include "engine/base/Format.h"
 #include "engine/base/Time.h"
+#include "engine/anim/Animator.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "render/RenderManager.h"
@@ -57,7 +59,10 @@ void Actor::Awake() {
         gameObject()->set_layer(kPlayerLayer);
         SetActorLayer(kPlayerLayer);
     }
-    if (m_useInstantiate && m_appearance->Skeleton()) m_skeleton = m_appearance->Skeleton();
+    if (m_useInstantiate && m_appearance->Skeleton()) {
+        if (engine::Application::isPlaying()) m_animator->OnSkeletonLoaded(m_appearance->Skeleton());
+        m_skeleton = m_appearance->Skeleton();
+    }
     if (m_data && m_data->id != 0) LoadActor();
 }
 
@@ -76,6 +81,8 @@ void Actor::OnEnable() {
 }
 
 void Actor::OnDisable() { m_speech->OnDisable(); }
+
+void Actor::FixedUpdate() { m_animator->FixedUpdate(); }
 
 void Actor::OnDestroy() {
     m_appearance->OnDestroy();
@@ -101,6 +108,7 @@ bool Actor::IsSkeletonReady() const { return m_skeleton.get() != nullptr; }
 void Actor::set_AnimState(int32_t state) {
     if (state == m_animState) return;
     m_animState = state;
+    m_animator->OnAnimStateChange();
     RefreshAttachShowState();
 }
 
@@ -109,7 +117,10 @@ void Actor::set_isPlayer(bool player) {
     gameObject()->set_tag(player ? "Player" : "Untagged");
 }
 
-void Actor::set_moveSpeed(float speed) { m_speed = speed; }
+void Actor::set_moveSpeed(float speed) {
+    m_speed = speed;
+    m_animator->UpdateMoveSpeed();
+}
 
 void Actor::LoadData(const AppearanceData* data, zirvel::AppearanceLevel lod) {
     auto copy = std::make_unique<AppearanceData>();
@@ -161,6 +172,10 @@ void Actor::ObserveActorReady(Callback action) {
 
 void Actor::OnSkeletonLoaded(ActorSkeleton* skeleton) {
     m_skeleton = skeleton;
+    if (engine::Application::isPlaying()) {
+        m_animator->OnSkeletonLoaded(skeleton);
+        if (m_data && m_data->id != 0) m_animator->UpdateMoveSpeed();
+    }
     FireOnce(_onSkeletonLoaded, this);
     m_attach->OnSkeletonLoaded();
     if (!idleDirty.bodyAnim.empty()) {
@@ -214,6 +229,8 @@ void Actor::OnActorReady() {
     if (m_appearance->IsAllPartsLoaded()) {
         m_appearance->SetAllPartsVisible(true, m_isUpdateSpringBones);
         isActorReady = true;
+        m_animator->OnActorReady();
+        m_animator->UpdateMoveSpeed();
         if (ShadowObject* s = m_shadow.get()) s->UpdateAllRenderers();
     }
     if (!isActorReady) return;
@@ -237,6 +254,7 @@ void Actor::ResetActor() {
     gameObject()->SetActive(true);
     DestroyBattleCom();
     set_moveSpeed(0.0f);
+    ResetAnimator(false);
     if (ShadowObject* s = m_shadow.get()) s->ReleaseShadow();
     SetAppearanceShowState(AppearanceShowState::Normal);
     if (m_kneadFace) {
@@ -276,19 +294,81 @@ void Actor::UpdateShadowLevel() {
 }
 
 void Actor::PlayAnimation(const std::string& bodyAnim, int idleIndex, bool transition) {
-    if (m_skeleton) return;  // the animator plays show clips once it has a configuration
-    showDirty = ActorAnimStruct{bodyAnim, transition, idleIndex};
+    if (!m_skeleton) {
+        showDirty = ActorAnimStruct{bodyAnim, transition, idleIndex};
+        return;
+    }
+    m_animator->PlayShowAnimation(static_cast<int32_t>(GetActorGender()), GetSkeletonId(), bodyAnim, idleIndex, transition);
+}
+
+void Actor::PlayAnimationWithIndex(int actionIndex, bool transition, int idleIndex) {
+    PlayAnimation(m_animator->GetAnimWithIndex(actionIndex, idleIndex), idleIndex, transition);
+}
+
+void Actor::PlayCurIdleAnimation(int actionIndex, bool transition) {
+    PlayAnimationWithIndex(actionIndex, transition, GetIdleIndex());
 }
 
 void Actor::SetIdleState(const std::string& bodyAnim, bool transition) {
-    (void)transition;
     if (bodyAnim.empty()) return;
-    if (m_skeleton) return;  // as above, for idle clips
-    idleDirty.bodyAnim = bodyAnim;
+    if (!m_skeleton) {
+        idleDirty.bodyAnim = bodyAnim;  // the transition is not kept
+        return;
+    }
+    m_animator->PlayIdleAnim(static_cast<int32_t>(GetActorGender()), GetSkeletonId(), bodyAnim, transition);
 }
 
-void Actor::PlayCurIdelAnimation(int, int idleIndex, bool) {
-    if (idleIndex != GetIdleIndex()) GameDebug::LogWarning(std::to_string(idleIndex) + "：播放idleIndex 和当前的idle不一样");
+void Actor::SetIdleIndex(int idleIndex, bool transition) { m_animator->ChangeIdleIndex(idleIndex, transition); }
+void Actor::ResetIdleAnim(bool transition) { m_animator->ResetIdleAnim(transition); }
+
+void Actor::PlayCurIdelAnimation(int actionIndex, int idleIndex, bool transition) {
+    if (idleIndex != GetIdleIndex()) {
+        GameDebug::LogWarning(std::to_string(idleIndex) + "：播放idleIndex 和当前的idle不一样");
+        return;
+    }
+    PlayAnimationWithIndex(actionIndex, transition, idleIndex);
+}
+
+void Actor::ResetAnimator(bool enable) {
+    m_animator->Reset(enable);
+    set_moveSpeed(0.0f);
+}
+
+void Actor::ResetToIdle() { m_animator->PlayIdleState(); }
+void Actor::SetAnimatorKeepShow(bool keepShow) { m_animator->SetKeepShow(keepShow); }
+void Actor::SetAnimatorSpeed(float speed) { m_animator->SetAnimatorSpeed(speed); }
+
+void Actor::OnBodyShowStateEnter(const engine::AnimatorStateInfo& stateInfo, int, bool isTransition, int targetIndex) {
+    TryTriggerAttachAnimation(stateInfo);
+    if (isTransition) m_attach->TryTriggerAttachShow(targetIndex);
+}
+
+void Actor::OnBodyShowStateExit(const engine::AnimatorStateInfo& stateInfo, int layerIndex, bool isTransition, int targetIndex) {
+    m_animator->OnBodyShowStateExit(stateInfo, layerIndex);
+    ResetFaceMotion();
+    if (m_isEyesEnable) SetEyeEnable(true);
+    if (isTransition) m_attach->TryTriggerAttachHide(targetIndex);
+}
+
+void Actor::TryTriggerAttachAnimation(const engine::AnimatorStateInfo& stateInfo) {
+    const std::string clipName = m_animator->GetAnimationClipNameAtState(stateInfo);
+    GameDebug::LogWarning(engine::Format("Actor TryTriggerAttachAnimation : clipName = {0}, normalizedTime = {1}", clipName,
+                                         stateInfo.normalizedTime));
+    m_attach->TryTriggerAttachAnimation(clipName, stateInfo.normalizedTime);
+}
+
+void Actor::PlayAttachesAnimator() {
+    ActorSkeleton* skeleton = m_skeleton.get();
+    engine::GameObject* go = skeleton ? skeleton->gameObject() : nullptr;
+    engine::Animator* animator = go ? go->GetComponent<engine::Animator>() : nullptr;
+    if (!animator && go) animator = go->GetComponentInChildren<engine::Animator>(true);
+    if (!animator) return;
+    TryTriggerAttachAnimation(animator->GetCurrentAnimatorStateInfo(0));
+}
+
+void Actor::OnTriggerAttachAnimation() {
+    engine::AnimatorStateInfo info;
+    if (m_animator->GetCurrentAnimatorStateInfo(info)) TryTriggerAttachAnimation(info);
 }
 
 int32_t Actor::GetActorRoleId() const {

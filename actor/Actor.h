@@ -82,11 +82,30 @@ public:
     std::string LogActor() const;
     void UpdateShadowLevel();
 
-    // Animation (answers of an animator that has nothing to play yet).
+    // Animation, forwarded to the animator component.
     void PlayAnimation(const std::string& bodyAnim, int idleIndex, bool transition);
+    void PlayAnimationWithIndex(int actionIndex, bool transition, int idleIndex);
+    void PlayCurIdleAnimation(int actionIndex, bool transition);
     void SetIdleState(const std::string& bodyAnim, bool transition);
+    void SetIdleIndex(int idleIndex, bool transition);
+    void ResetIdleAnim(bool transition);
     int GetIdleIndex() const { return std::max(1, m_animator ? m_animator->GetIdleIndex() : 1); }
     void PlayCurIdelAnimation(int actionIndex, int idleIndex, bool transition);
+    void ResetAnimator(bool enable);
+    void ResetToIdle();
+    engine::Animator* GetAnimator() const { return m_animator ? m_animator->GetAnimator() : nullptr; }
+    ActorAnimList* GetCurrentAnimList() const { return m_animator ? m_animator->CurrentAnimConfig() : nullptr; }
+    bool GetAnimationIsPlay() const { return m_animator && m_animator->GetAnimationIsPlay(); }
+    void SetAnimatorKeepShow(bool keepShow);
+    bool IsAnimatorKeepShow() const { return m_animator && m_animator->IsKeepShow(); }
+    void SetAnimatorSpeed(float speed);
+    AnimatorCom* animatorCom() const { return m_animator.get(); }
+    // Show states of the body's state machine.
+    void OnBodyShowStateEnter(const engine::AnimatorStateInfo& stateInfo, int layerIndex, bool isTransition, int targetIndex);
+    void OnBodyShowStateExit(const engine::AnimatorStateInfo& stateInfo, int layerIndex, bool isTransition, int targetIndex);
+    void TryTriggerAttachAnimation(const engine::AnimatorStateInfo& stateInfo);
+    void PlayAttachesAnimator();
+    void OnTriggerAttachAnimation();
     ActorGender GetActorGender() const { return m_data ? static_cast<ActorGender>(m_data->gender) : ActorGender::None; }
     int32_t GetSkeletonId() const { return m_data ? m_data->skeleton : 1; }
     int32_t GetActorRoleId() const;
@@ -140,6 +159,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+    void FixedUpdate() override;
 
     // Public fields.
     bool m_touchable = false;

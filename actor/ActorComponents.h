@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actor/ActorAttachEffectCom.h"
+#include "actor/AnimatorCom.h"
 #include "actor/AttachesCom.h"
 #include "actor/IComponent.h"
 #include "actor/TouchAreaCom.h"
@@ -16,14 +17,9 @@ namespace zirvel {
 
 class ActorSkeleton;
 
-// The actor's components whose behaviour comes with the animation, speech, attachment, effect,
-// face and touch systems. Until then each has only the base slots, and every operation the
-// actor forwards to them answers as for an absent component: nothing, or its default.
-
-class AnimatorCom : public IComponent {
-public:
-    int GetIdleIndex() const { return 1; }
-};
+// The actor's components whose behaviour comes with the speech system. Until then it has only
+// the base slots, and every operation the actor forwards to it answers as for an absent
+// component: nothing, or its default.
 
 class SpeechCom : public IComponent {
 public:

@@ -4,6 +4,7 @@
 #include "actor/ActorAttachItem.h"
 #include "actor/ActorManager.h"
 #include "actor/ActorSkeleton.h"
+#include "actor/AnimatorCom.h"
 #include "actor/AppearanceData.h"
 #include "actor/BattleCom.h"
 #include "actor/BindTarget.h"
@@ -29,6 +30,7 @@ void RegisterActorTypes() {
     engine::TypeRegistry::Get().Register<SkinData>();
     engine::TypeRegistry::Get().Register<VisibleSkeleton>();
     engine::TypeRegistry::Get().Register<RoleAttachItem>();
+    engine::TypeRegistry::Get().Register<ActorAnimList>();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<BuildAsset>();
     r.Enum<EffectType>("EffectType", {{"Duration", EffectType::Duration}, {"Anim", EffectType::Anim},

@@ -540,7 +540,10 @@ Animator::Param* Animator::FindParam(std::string_view n, AnimatorControllerParam
 const Animator::Param* Animator::FindParam(std::string_view n, AnimatorControllerParameterType type, const char* op) const {
     for (const Param& p : m_params) {
         if (p.name == n) {
-            if (p.type == type) return &p;
+            // A trigger reads and writes as a bool, as the scripts expect.
+            if (p.type == type || (type == AnimatorControllerParameterType::Bool &&
+                                   p.type == AnimatorControllerParameterType::Trigger))
+                return &p;
             Debug::LogWarning("Animator '" + name() + "': parameter '" + p.name + "' is a " + KindName(p.type) +
                               ", not a " + KindName(type) + " (" + op + ").");
             return nullptr;

@@ -99,6 +99,7 @@ public:
     bool GetBool(int hash) const;
     void SetBool(std::string_view name, bool value);
     void SetBool(int hash, bool value);
+    // GetBool and SetBool also read and set a trigger.
     // A trigger stays set until a transition uses it or it is reset.
     void SetTrigger(std::string_view name);
     void SetTrigger(int hash);

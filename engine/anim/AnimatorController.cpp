@@ -140,4 +140,19 @@ bool AnimatorOverrideController::Set(AnimationClip* original, AnimationClip* ove
     return true;
 }
 
+void AnimatorOverrideController::GetOverrides(std::vector<AnimationClipPair>& overrides) const {
+    overrides.clear();
+    for (AnimationClip* c : Source()->animationClips()) {
+        AnimationClip* over = nullptr;
+        for (const AnimationClipPair& p : m_overrides) {
+            if (p.originalClip.get() == c) over = p.overrideClip.get();
+        }
+        overrides.push_back({c, over});
+    }
+}
+
+void AnimatorOverrideController::ApplyOverrides(const std::vector<AnimationClipPair>& overrides) {
+    for (const AnimationClipPair& p : overrides) Set(p.originalClip.get(), p.overrideClip.get());
+}
+
 }  // namespace engine

@@ -171,6 +171,12 @@ public:
     // does not use logs an error and changes nothing (false).
     bool Set(std::string_view originalName, AnimationClip* overrideClip);
     bool Set(AnimationClip* original, AnimationClip* overrideClip);
+    // One pair per clip the controller uses, in the controller's clip order: the clip and what
+    // plays in its place (null when nothing replaces it).
+    void GetOverrides(std::vector<AnimationClipPair>& overrides) const;
+    // Sets every pair at once (a null override restores its clip). A pair whose original clip
+    // the controller does not use logs an error and is skipped.
+    void ApplyOverrides(const std::vector<AnimationClipPair>& overrides);
     int overridesCount() const { return static_cast<int>(Source()->animationClips().size()); }
     // Changes each time a pair changes, so that animators can pick the new clips up.
     uint32_t version() const { return m_version; }
