@@ -228,6 +228,7 @@ void Actor::OnActorReady() {
     GameDebug::Log(engine::Format(" {0:yyyyMMddHHmmssffff} ", engine::DateTime::Now()) + "OnActorReady");
     if (m_appearance->IsAllPartsLoaded()) {
         m_appearance->SetAllPartsVisible(true, m_isUpdateSpringBones);
+        m_appearance->ReloadSpringBones();
         isActorReady = true;
         m_animator->OnActorReady();
         m_animator->UpdateMoveSpeed();
@@ -256,6 +257,7 @@ void Actor::ResetActor() {
     set_moveSpeed(0.0f);
     ResetAnimator(false);
     if (ShadowObject* s = m_shadow.get()) s->ReleaseShadow();
+    SetSpringManagerParameters(0.02f, 0.5f);
     SetAppearanceShowState(AppearanceShowState::Normal);
     if (m_kneadFace) {
         m_kneadFace->OnDestroy();
@@ -392,6 +394,17 @@ void Actor::SetActorLayer(int layer) {
 }
 int Actor::GetActorLayer() const { return m_appearance->currentLayer(); }
 void Actor::ResetFaceMotion() { m_appearance->ResetFaceMotion(); }
+
+void Actor::SetPhysicalSystemUpdate(bool update) {
+    if (update) m_appearance->StartUpdateSpringBones();
+    else m_appearance->StopUpdateSpringBones();
+}
+void Actor::SetDialogPhysicalSystemUpdate(bool update) {
+    m_isUpdateSpringBones = update;
+    SetPhysicalSystemUpdate(update);
+}
+void Actor::ResetSpringBones() { m_appearance->ResetSpringBones(); }
+void Actor::SetSpringManagerParameters(float stiffness, float drag) { m_appearance->SetSpringManagerParameters(stiffness, drag); }
 
 void Actor::SetUpBattleCom() {
     if (m_battlecom) return;

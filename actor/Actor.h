@@ -133,6 +133,11 @@ public:
     void ToggleAttachesShow(bool toggle) { m_attach->ToggleAttachesShow(toggle); }
     engine::GameObject* GetAttachbyPartName(const std::string& partName) const { return m_attach->GetAttachByPartName(partName); }
     AttachesCom* attaches() const { return m_attach.get(); }
+    // The skeleton's spring-bone (hair and cloth) simulation; nothing before the skeleton loads.
+    void SetPhysicalSystemUpdate(bool update);
+    void SetDialogPhysicalSystemUpdate(bool update);
+    void ResetSpringBones();
+    void SetSpringManagerParameters(float stiffness, float drag);
     void SetSpeechUpdate(bool) {}
     void SetEyeEnable(bool enable) { m_isEyesEnable = enable; }
     // Face customisation; nothing without the face component.

@@ -12,6 +12,7 @@
 #include "actor/KneadFaceData.h"
 #include "actor/TouchAreaCom.h"
 #include "actor/RoleAttachItem.h"
+#include "actor/SpringManager.h"
 #include "engine/assets/TypeRegistry.h"
 #include "render/RenderTypes.h"
 
@@ -68,6 +69,20 @@ void RegisterActorTypes() {
         .Field("socketName", &AttachInfo::socketName);
     r.Register<ActorAttachItem>();
     r.Register<ActorAttachConfig>();
+    r.Register<SpringPlatform>();
+    r.Enum<ColliderPart>("ColliderPart", {{"Head", ColliderPart::Head}, {"Body", ColliderPart::Body}, {"Arm", ColliderPart::Arm},
+                                          {"Leg", ColliderPart::Leg}, {"Shoe", ColliderPart::Shoe}},
+                         true);
+    r.Enum<SpringCapsuleCollider::Axis>("SpringCapsuleCollider.Axis", {{"X", SpringCapsuleCollider::Axis::X},
+                                                                     {"Y", SpringCapsuleCollider::Axis::Y},
+                                                                     {"Z", SpringCapsuleCollider::Axis::Z}});
+    r.Register<SpringBone>();
+    r.Register<SpringCollider>();
+    r.Register<SpringSphereCollider>();
+    r.Register<SpringCapsuleCollider>();
+    r.Register<SpringManager>();
+    r.Register<RandomWind>();
+    r.Register<DirectedWind>();
 }
 
 }  // namespace zirvel

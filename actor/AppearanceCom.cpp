@@ -5,6 +5,7 @@
 #include "actor/Actor.h"
 #include "actor/ActorSkeleton.h"
 #include "actor/ImportFBXConst.h"
+#include "actor/SpringManager.h"
 #include "core/base/GameDebug.h"
 #include "core/base/GameRoot.h"
 #include "core/base/ZirvelConst.h"
@@ -169,6 +170,7 @@ void AppearanceCom::OnSkeletonArrived(const std::string& path, engine::GameObjec
     }
     if (!a) return;
     PlaceUnder(object->transform(), a->transform());
+    UpdateParent();
     for (AppearancePartInfo& p : m_parts)
         if (p.gameObject) AttachPart(p);
     a->OnSkeletonLoaded(m_skeleton.get());
@@ -229,6 +231,9 @@ void AppearanceCom::HandlePartLoaded(AppearancePartType partType, const std::str
             if (PrefabPoolManager* p = PrefabPoolManager::Existing()) p->UnloadPrefab(object, false);
         return;
     }
+    // The skeleton's manager drives every spring bone, grafted ones included.
+    if (object)
+        for (SpringManager* own : object->GetComponentsInChildren<SpringManager>(true)) own->set_enabled(false);
     record->gameObject = object;
     record->request = nullptr;
     record->runtime = engine::Application::isPlaying();
@@ -376,8 +381,37 @@ void AppearanceCom::SetAllPartsVisible(bool visible, bool isUpdateSpringBones) {
     for (AppearancePartInfo& p : m_parts) p.SetVisible(visible);
     if (visible) {
         RefreshCachedRenderers();
-        (void)isUpdateSpringBones;  // spring bones start with the spring-bone manager
+        if (isUpdateSpringBones) StartUpdateSpringBones();
     }
+}
+
+SpringManager* AppearanceCom::SpringMgr() const {
+    ActorSkeleton* s = m_skeleton.get();
+    return s ? s->gameObject()->GetComponent<SpringManager>() : nullptr;
+}
+
+void AppearanceCom::StartUpdateSpringBones() {
+    if (SpringManager* m = SpringMgr()) m->set_enabled(true);
+}
+void AppearanceCom::StopUpdateSpringBones() {
+    if (SpringManager* m = SpringMgr()) m->set_enabled(false);
+}
+void AppearanceCom::ResetSpringBones() {
+    if (SpringManager* m = SpringMgr()) m->ResetBones();
+}
+void AppearanceCom::ReloadSpringBones() {
+    if (SpringManager* m = SpringMgr()) m->CollectSpringBones();
+}
+void AppearanceCom::SetSpringManagerParameters(float stiffness, float drag) {
+    if (SpringManager* m = SpringMgr()) m->SetStiffnessAndDragForce(stiffness, drag);
+}
+void AppearanceCom::UpdateParent() {
+    if (SpringManager* m = SpringMgr()) m->UpdateParent();
+}
+void AppearanceCom::OnActorRelocate(Actor* owner) {
+    SpringManager* m = SpringMgr();
+    SpringPlatform* p = m ? m->platform.get() : nullptr;
+    if (p && owner && p->transform() != owner->transform()) m->ResetBones();
 }
 
 void AppearanceCom::RefreshCachedRenderers() {

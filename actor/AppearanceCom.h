@@ -22,6 +22,7 @@ namespace zirvel {
 
 class ActorSkeleton;
 class AsyncPrefabLoadRequest;
+class SpringManager;
 
 // One loaded (or loading) part of an actor.
 struct AppearancePartInfo {
@@ -73,6 +74,16 @@ public:
     size_t cachedRendererCount() const { return m_cachedRenderers.size(); }
 
     engine::Transform* GetBoneByName(const std::string& name) const;
+
+    // The skeleton's spring-bone manager; each of these does nothing without one.
+    SpringManager* SpringMgr() const;
+    void StartUpdateSpringBones();
+    void StopUpdateSpringBones();
+    void ResetSpringBones();
+    void ReloadSpringBones();
+    void SetSpringManagerParameters(float stiffness, float drag);
+    void UpdateParent();
+    void OnActorRelocate(Actor* actor);
 
     engine::SkinnedMeshRenderer* FaceRenderer() const;
     void set_FaceRenderer(engine::SkinnedMeshRenderer* renderer);

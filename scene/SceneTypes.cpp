@@ -16,7 +16,6 @@
 #include "scene/MapStudioRoom.h"
 #include "scene/PathTracer.h"
 #include "scene/SceneEventCenter.h"
-#include "scene/SpringPlatform.h"
 
 namespace zirvel {
 
@@ -33,7 +32,6 @@ void RegisterSceneTypes() {
     r.Register<MapStudioRoom>();
     r.Register<PathTracer>();
     r.Register<MapEventArea>();
-    r.Register<SpringPlatform>();
     LightingStack::push = &LevelManager::PushLightingRecord;
     LightingStack::pop = &LevelManager::PopLightingRecord;
     CameraLightToggle::SceneHooks::listen = [](CameraLightToggle* toggle, bool on) {

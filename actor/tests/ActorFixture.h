@@ -62,11 +62,14 @@ protected:
                         {{"id", 9}, {"role", 0}, {"gender", 1}, {"body", 0}, {"hair", 0}, {"attach1", 0},
                          {"head", 1}, {"attach2", 0}, {"attach_effect", 0}, {"skeleton", 1}, {"idle", ""}}}}});
         Content(mainLua);
+        MoreContent();
         Pack();
         ASSERT_NE(zirvel::GameZirvel::game(), nullptr);
         ASSERT_TRUE(zirvel::GameZirvel::existing()->scriptStartFailure.empty())
             << zirvel::GameZirvel::existing()->scriptStartFailure;
     }
+    // Runs after the default content is described, so a test can add to it or replace it.
+    virtual void MoreContent() {}
     std::vector<engine::lua::Value> Call(const std::string& fn, std::vector<engine::lua::Value> args = {}) {
         auto r = zirvel::GameZirvel::existing()->luaManager->CallFunction(fn, args);
         return r ? *r : std::vector<engine::lua::Value>{};

@@ -13,7 +13,7 @@
 #include "scene/MapLoader.h"
 #include "scene/MapStudioRoom.h"
 #include "scene/SceneEventCenter.h"
-#include "scene/SpringPlatform.h"
+#include "actor/SpringPlatform.h"
 #include "testkit/GameHarness.h"
 
 using engine::GameObject;

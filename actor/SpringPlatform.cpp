@@ -1,4 +1,4 @@
-#include "scene/SpringPlatform.h"
+#include "actor/SpringPlatform.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"

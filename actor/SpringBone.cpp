@@ -1,0 +1,159 @@
+#include "actor/SpringBone.h"
+
+#include <cmath>
+
+#include "actor/SpringCollider.h"
+#include "actor/SpringManager.h"
+#include "core/base/GameDebug.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace zirvel {
+
+using V = SpringOptimizeVector3;
+
+void SpringBone::TakeRest() {
+    if (m_restTaken) return;
+    m_restTaken = true;
+    trs = transform();
+    localRotation = trs->localRotation();
+    lastRotation = localRotation;
+}
+
+void SpringBone::Awake() { TakeRest(); }
+
+SpringManager* SpringBone::SpringMgr() const { return _springMgr.get(); }
+void SpringBone::set_SpringMgr(SpringManager* manager) { _springMgr = manager; }
+
+void SpringBone::Start() {
+    TakeRest();
+    engine::Transform* tip = child.get();
+    if (!tip) {
+        // A chain cut short in content: the bone stays at rest and is never simulated.
+        GameDebug::LogWarningFormat("springbone {0} child missing", gameObject()->name());
+        return;
+    }
+    springLength = engine::Vector3::Distance(trs->position(), tip->position());
+    if (!_springMgr) _springMgr = gameObject()->GetComponentInParent<SpringManager>(true);
+    CacheTipPos(_springMgr.get());
+    bStart = true;
+}
+
+void SpringBone::ResetRotation() {
+    TakeRest();
+    trs->set_localRotation(localRotation);
+    lastRotation = localRotation;
+}
+
+void SpringBone::CacheTipPos(const SpringManager* manager) {
+    engine::Transform* tip = child.get();
+    if (!tip) return;
+    const engine::Vector3 world = tip->position();
+    currTipPos = manager ? manager->GetPlatformPosition(world) : world;
+    prevTipPos = currTipPos;
+    startTipPos = currTipPos;
+}
+
+void SpringBone::SkipUpdate() {
+    if (trs) trs->set_localRotation(lastRotation);
+}
+
+void SpringBone::KeepLength(const engine::Vector3& origin) {
+    V::Vector3SubToTempV3(currTipPos, origin, tempV3);
+    tempV3 = tempV3.normalized();
+    V::Vector3Mul(tempV3, springLength);
+    V::Vector3AddToTempV3(origin, tempV3, currTipPos);
+}
+
+void SpringBone::UpdateSpring(const SpringManager* manager) {
+    if (!bStart || !manager) return;
+    const float dt = SpringManager::UpdateInterval;
+    const float invDt2 = 1.0f / (dt * dt);
+
+    trs->set_localRotation(localRotation);
+    const engine::Quaternion r = trs->rotation();
+    const engine::Vector3 origin = manager->GetPlatformPosition(trs->position());
+
+    const float k = (isUseEachBoneForceSettings ? stiffnessForce : manager->stiffnessForce) * SpringManager::currentUpdateRateRatio;
+    const float d = isUseEachBoneForceSettings ? dragForce : manager->dragForce;
+
+    // Pull back to the rest direction.
+    const engine::Vector3 aim = r * boneAxis;
+    engine::Vector3 force = manager->GetPlatformDirection(aim);
+    V::Vector3Mul(force, k * invDt2);
+    // Damping.
+    V::Vector3SubToTempV3(prevTipPos, currTipPos, tempV3);
+    V::Vector3Mul(tempV3, d * invDt2);
+    V::Vector3Add(force, tempV3);
+    // The constant extra force (wind).
+    V::Vector3MulToTempV3(springForce, d * invDt2, tempV3);
+    V::Vector3Add(force, tempV3);
+
+    if (mass > 0.0f) {
+        V::Vector3MulToTempV3(manager->gravity, mass, tempV3);
+        V::Vector3Add(force, tempV3);
+        // Swing: the turn of the tip about the manager's up axis since the last update.
+        const engine::Transform* mt = manager->transform();
+        const engine::Vector3 c = manager->GetPlatformPosition(mt->position());
+        const engine::Vector3 up = manager->GetPlatformDirection(mt->up());
+        V::Vector3SubToTempV3(currTipPos, c, tempV3);
+        engine::Vector3 axisPoint = engine::Vector3::Project(tempV3, up);
+        V::Vector3Add(axisPoint, c);
+        engine::Vector3 a;
+        engine::Vector3 b;
+        V::Vector3SubToTempV3(currTipPos, axisPoint, a);
+        V::Vector3SubToTempV3(prevTipPos, axisPoint, b);
+        a.y = 0.0f;
+        b.y = 0.0f;
+        const float theta = engine::Vector3::Angle(a, b) / 360.0f;
+        V::Vector3MulToTempV3(a.normalized(), mass * theta * theta * invDt2, tempV3);
+        V::Vector3Add(force, tempV3);
+    }
+
+    if (!neighbors.empty()) {
+        engine::Vector3 pull(0.0f, 0.0f, 0.0f);
+        for (const engine::Ref<SpringBone>& ref : neighbors) {
+            const SpringBone* n = ref.get();
+            if (!n) continue;
+            V::Vector3SubToTempV3(startTipPos, n->startTipPos, tempV3);
+            const float rest = tempV3.magnitude();
+            V::Vector3SubToTempV3(currTipPos, n->currTipPos, tempV3);
+            const float stretch = tempV3.magnitude() - rest;
+            if (stretch > 0.0f) {
+                V::Vector3SubToTempV3(n->currTipPos, currTipPos, tempV3);
+                V::Vector3Mul(tempV3, stretch * neighborDrag * invDt2);
+                V::Vector3Add(pull, tempV3);
+            }
+        }
+        V::Vector3Add(force, pull);
+    }
+
+    // Verlet step.
+    const engine::Vector3 old = currTipPos;
+    V::Vector3Mul(force, dt * dt);
+    V::Vector3Mul(currTipPos, 2.0f);
+    V::Vector3Sub(currTipPos, prevTipPos);
+    V::Vector3Add(currTipPos, force);
+    KeepLength(origin);
+
+    if (!manager->springColliders.empty()) {
+        const engine::Vector3 prevWorld = manager->GetWorldPosition(prevTipPos);
+        engine::Vector3 hit;
+        for (const engine::Ref<SpringCollider>& ref : manager->springColliders) {
+            SpringCollider* c = ref.get();
+            if (!c || !SharesPart(c->part, collisionFlag)) continue;
+            if (!c->CalcCollisionPoint(manager->GetWorldPosition(currTipPos), prevWorld, radius, hit)) continue;
+            currTipPos = manager->GetPlatformPosition(hit);
+            if (neighbors.size() <= 1) KeepLength(origin);
+        }
+    }
+    prevTipPos = old;
+
+    // Aim the bone at the tip.
+    V::Vector3SubToTempV3(currTipPos, origin, tempV3);
+    const engine::Vector3 to = manager->GetWorldDirection(tempV3);
+    trs->set_rotation(engine::Quaternion::FromToRotation(aim, to) * r);
+    lastRotation = trs->localRotation();
+}
+
+}  // namespace zirvel
