@@ -5,7 +5,8 @@
 // write, a message with maps and a oneof decoded under each defaults and integer mode with hooks
 // on, or a descriptor set loaded twice into a fresh state whose every type is then described,
 // decoded and unpacked. Errors are script errors, caught by pcall; a message that decodes
-// encodes and decodes again.
+// encodes and decodes again, unless a 64-bit value read as a number rounded up to 2^63, which
+// encoding refuses.
 
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/text_format.h>
@@ -31,10 +32,48 @@ function FuzzStruct(fmt, data)
   pcall(struct.unpack, fmt, data, 3)
   if ok and type(packed) == "string" then pcall(struct.unpack, fmt, packed) end
 end
+-- A 64-bit integer read as a number is exact up to 2^53 only: one just below 2^63 rounds up to
+-- 2^63, which no 64-bit integer holds. Finds such a value in a decoded table of type `name`.
+local wide = { int64 = true, sint64 = true, sfixed64 = true, uint64 = true, fixed64 = true }
+local Rounded
+local function RoundedValue(ftype, v, depth)
+  if wide[ftype] then return type(v) == "number" and v >= 2^63 end
+  if type(v) ~= "table" then return false end
+  local _, _, kind = pb.type(ftype)
+  if kind == "message" then return Rounded(ftype, v, depth + 1) end
+  if kind ~= "map" then return false end
+  local _, _, ktype = pb.field(ftype, "key")
+  local _, _, vtype = pb.field(ftype, "value")
+  for k, x in pairs(v) do
+    if RoundedValue(ktype, k, depth) or RoundedValue(vtype, x, depth + 1) then return true end
+  end
+  return false
+end
+function Rounded(name, t, depth)
+  if depth > 200 then return false end
+  for k, v in pairs(t) do
+    local _, _, ftype, _, label = pb.field(name, k)
+    if ftype then
+      if label == "optional" or select(3, pb.type(ftype)) == "map" then
+        if RoundedValue(ftype, v, depth) then return true end
+      elseif type(v) == "table" then
+        for _, x in ipairs(v) do
+          if RoundedValue(ftype, x, depth) then return true end
+        end
+      end
+    end
+  end
+  return false
+end
 function FuzzDecode(name, data)
   local ok, t = pcall(pb.decode, name, data)
   if not ok or type(t) ~= "table" then return end
   local encoded, bytes = pcall(pb.encode, name, t)
+  if Rounded(name, t, 0) then
+    assert(not encoded and tostring(bytes):find("number has no integer representation", 1, true),
+           "a decoded 64-bit value rounded up to 2^63 is refused: " .. tostring(bytes))
+    return
+  end
   assert(encoded, "a decoded message encodes: " .. tostring(bytes))
   local again = pcall(pb.decode, name, bytes)
   assert(again, "an encoded message decodes")

@@ -54,6 +54,26 @@ pb.option "int64_as_number"
 C.eq(pb.decode("S", pb.encode("S", { u64 = "#18446744073709551615" })).u64, -1)
 C.eq(pb.decode("S", pb.encode("S", { u64 = "#0x8000000000000000" })).u64, -2^63)
 
+-- The 64-bit values just below 2^63 read as the number 2^63, which no 64-bit integer holds: that
+-- number is refused on the way back, the string forms keep the value exactly.
+C.cases("just below 2^63", {
+  { "i64", "#9223372036854775807" }, { "u64", "#9223372036854775807" }, { "f64", "#9223372036854775296" },
+  { "sf64", "#0x7FFFFFFFFFFFFE00" }, { "s64", "#9223372036854775807" },
+}, function(r)
+  local bytes = pb.encode("S", { [r[1]] = r[2] })
+  local t = pb.decode("S", bytes)
+  C.eq(t[r[1]], 2^63, "read as a number")
+  C.raises("number has no integer representation", pb.encode, "S", t)
+  for _, mode in ipairs { "int64_as_string", "int64_as_hexstring" } do
+    pb.option(mode)
+    local exact = pb.decode("S", bytes)
+    pb.option "int64_as_number"
+    C.eq(type(exact[r[1]]), "string", mode)
+    C.eq(pb.encode("S", exact), bytes, mode .. " back")
+  end
+end)
+C.eq(pb.decode("S", pb.encode("S", { i64 = "#9223372036854775295" })).i64, 2^63 - 1024)
+
 -- refused values
 C.cases("refused", {
   { "i32", {}, "number/'#number' expected for field 'i32', got table" },
