@@ -56,7 +56,7 @@ const char* kFile = R"(
 const char* kScript = R"(
   assert(pb.load(descriptors))
   local items, scores, attrs, slots = {}, {}, {}, {}
-  for i = 1, 16 do items[i] = { id = i, name = "item_" .. i, count = i * 3, pos = { x = i, y = -i, z = 0.5 } } end
+  for i = 1, 20 do items[i] = { id = i, name = "item_" .. i, count = i * 3, pos = { x = i, y = -i, z = 0.5 } } end
   for i = 1, 60 do scores[i] = i * 37 end
   for i = 1, 10 do attrs["attr_" .. i] = i * 11 end
   for i = 1, 4 do slots[i] = { id = 100 + i, name = "slot", count = 1 } end
@@ -84,7 +84,11 @@ struct Fixture {
         if (!pool.BuildFile(file)) std::abort();
         prototype = factory.GetPrototype(pool.FindMessageTypeByName("bench.Player"));
         message.reset(prototype->New());
-        if (!message->ParseFromString(bytes)) std::abort();
+        // Both sides must handle the same message: libprotobuf reads all of our bytes back.
+        if (!message->ParseFromString(bytes) || message->ByteSizeLong() != bytes.size()) {
+            std::fprintf(stderr, "libprotobuf does not read the message as written\n");
+            std::abort();
+        }
         std::printf("message: %zu bytes\n", bytes.size());
     }
     lua::State lua;
@@ -106,60 +110,64 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Ours and the baseline alternate inside each iteration; the fastest of three slices counts, so
-// both sides meet the same machine and a preempted slice does not.
-void Paired(benchmark::State& st, bool reportOurs, const std::function<void()>& ours, const std::function<void()>& baseline) {
-    ours();
-    baseline();
-    for (auto _ : st) {
-        double a = 1e30, b = 1e30;
+// Ours and the baseline alternate, slice by slice, and the fastest of three slices counts for
+// each: both sides meet the same machine, and a preempted slice does not count. A pair is
+// measured once; its two benchmarks report our time and the baseline's.
+struct Pair {
+    std::function<void(int)> ours, baseline;  // each runs the work the given number of times
+    bool measured = false;
+    double bestOurs = 0, bestBaseline = 0;
+    void Measure() {
+        if (measured) return;
+        measured = true;
+        ours(kRounds / 10);
+        baseline(kRounds / 10);
+        bestOurs = bestBaseline = 1e30;
         for (int k = 0; k < 3; ++k) {
-            a = std::min(a, Seconds(ours));
-            b = std::min(b, Seconds(baseline));
+            bestOurs = std::min(bestOurs, Seconds([&] { ours(kRounds); }));
+            bestBaseline = std::min(bestBaseline, Seconds([&] { baseline(kRounds); }));
         }
-        st.SetIterationTime(reportOurs ? a : b);
     }
-}
+};
 
-void Encode(benchmark::State& st, bool ours) {
-    Fixture& f = Shared();
-    Paired(st, ours, [&] { f.lua.CallFunction("EncodeMany", {lua::Value(static_cast<double>(kRounds))}); },
-           [&] {
-               std::string out;
-               for (int i = 0; i < kRounds; ++i) {
-                   out.clear();
-                   f.message->SerializeToString(&out);
-                   benchmark::DoNotOptimize(out.data());
-               }
-           });
-}
+Pair g_encode{[](int n) { Shared().lua.CallFunction("EncodeMany", {lua::Value(static_cast<double>(n))}); },
+              [](int n) {
+                  Fixture& f = Shared();
+                  std::string out;
+                  for (int i = 0; i < n; ++i) {
+                      out.clear();
+                      f.message->SerializeToString(&out);
+                      benchmark::DoNotOptimize(out.data());
+                  }
+              }};
 
-void Decode(benchmark::State& st, bool ours) {
-    Fixture& f = Shared();
-    Paired(st, ours, [&] { f.lua.CallFunction("DecodeMany", {lua::Value(static_cast<double>(kRounds))}); },
-           [&] {
-               std::unique_ptr<google::protobuf::Message> m(f.prototype->New());
-               for (int i = 0; i < kRounds; ++i) {
-                   m->ParseFromString(f.bytes);
-                   benchmark::DoNotOptimize(m.get());
-               }
-           });
-}
+Pair g_decode{[](int n) { Shared().lua.CallFunction("DecodeMany", {lua::Value(static_cast<double>(n))}); },
+              [](int n) {
+                  Fixture& f = Shared();
+                  std::unique_ptr<google::protobuf::Message> m(f.prototype->New());
+                  for (int i = 0; i < n; ++i) {
+                      m->ParseFromString(f.bytes);
+                      benchmark::DoNotOptimize(m.get());
+                  }
+              }};
 
-void EncodeOurs(benchmark::State& st) { Encode(st, true); }
-void EncodeBaseline(benchmark::State& st) { Encode(st, false); }
-void DecodeOurs(benchmark::State& st) { Decode(st, true); }
-void DecodeBaseline(benchmark::State& st) { Decode(st, false); }
+template <Pair* pair, bool reportOurs>
+void Report(benchmark::State& st) {
+    pair->Measure();
+    for (auto _ : st) st.SetIterationTime(reportOurs ? pair->bestOurs : pair->bestBaseline);
+}
 
 }  // namespace
 
-BENCHMARK(EncodeOurs)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(EncodeBaseline)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecodeOurs)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecodeBaseline)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report<&g_encode, true>)->Name("EncodeOurs")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report<&g_encode, false>)->Name("EncodeBaseline")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report<&g_decode, true>)->Name("DecodeOurs")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report<&g_decode, false>)->Name("DecodeBaseline")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
-                                {{"pb encode 1 KB message vs libprotobuf dynamic", "EncodeOurs", "EncodeBaseline", 2.5},
-                                 {"pb decode 1 KB message vs libprotobuf dynamic", "DecodeOurs", "DecodeBaseline", 2.5}});
+                                {{"pb encode 1 KB message vs libprotobuf dynamic", "EncodeOurs/iterations:1/manual_time",
+                                  "EncodeBaseline/iterations:1/manual_time", 2.5},
+                                 {"pb decode 1 KB message vs libprotobuf dynamic", "DecodeOurs/iterations:1/manual_time",
+                                  "DecodeBaseline/iterations:1/manual_time", 2.5}});
 }
