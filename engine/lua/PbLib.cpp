@@ -132,6 +132,42 @@ void CheckRange(lua_State* L, int index, size_t size, size_t& from, size_t& to) 
     to = static_cast<size_t>(j);
 }
 
+namespace {
+
+int HexDigit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+}  // namespace
+
+std::string_view BytesInRange(lua_State* L) {
+    std::string_view bytes = CheckBytes(L, 1);
+    size_t i, j;
+    CheckRange(L, 2, bytes.size(), i, j);
+    return bytes.substr(i, j - i);
+}
+
+int BytesResult(lua_State* L) {
+    std::string_view bytes = BytesInRange(L);
+    lua_pushlstring(L, bytes.data(), bytes.size());
+    return 1;
+}
+
+int BytesToHex(lua_State* L) {
+    std::string_view bytes = BytesInRange(L);
+    luaL_Buffer out;
+    luaL_buffinit(L, &out);
+    static const char digits[] = "0123456789ABCDEF";
+    for (size_t k = 0; k < bytes.size(); ++k) {
+        if (k) luaL_addchar(&out, ' ');
+        auto c = static_cast<unsigned char>(bytes[k]);
+        luaL_addchar(&out, digits[c >> 4]);
+        luaL_addchar(&out, digits[c & 15]);
+    }
+    luaL_pushresult(&out);
+    return 1;
+}
+
 bool ParseHashInteger(const char* s, size_t n, uint64_t& out) {
     size_t i = 0;
     bool neg = false;
@@ -145,7 +181,7 @@ bool ParseHashInteger(const char* s, size_t n, uint64_t& out) {
         if (i == n) return false;
         for (; i < n; ++i) {
             char c = s[i];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = HexDigit(c);
             if (d < 0) return false;
             v = v * 16 + static_cast<uint64_t>(d);
         }
@@ -220,35 +256,6 @@ void PushInteger(lua_State* L, uint64_t raw, int type, const PbOptions& options)
         return lua_pushnumber(L, static_cast<double>(raw));
     }
     lua_pushnumber(L, static_cast<double>(static_cast<int64_t>(raw)));
-}
-
-std::string HexText(std::string_view bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i) out.push_back(' ');
-        auto b = static_cast<unsigned char>(bytes[i]);
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
-
-std::string FromHexText(std::string_view text) {
-    std::string out;
-    int high = -1;
-    for (char c : text) {
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (d < 0) continue;
-        if (high < 0) {
-            high = d;
-        } else {
-            out.push_back(static_cast<char>(high << 4 | d));
-            high = -1;
-        }
-    }
-    return out;
 }
 
 const char* TypeName(int type) {
@@ -1603,29 +1610,22 @@ int HookCommon(lua_State* L, const char* key) {
 int L_hook(lua_State* L) { return HookCommon(L, "hooks"); }
 int L_encode_hook(lua_State* L) { return HookCommon(L, "enchooks"); }
 
-int L_tohex(lua_State* L) {
-    std::string_view b = CheckBytes(L, 1);
-    size_t i, j;
-    CheckRange(L, 2, b.size(), i, j);
-    std::string hex = HexText(b.substr(i, j - i));
-    lua_pushlstring(L, hex.data(), hex.size());
-    return 1;
-}
-
 int L_fromhex(lua_State* L) {
-    std::string_view b = CheckBytes(L, 1);
-    size_t i, j;
-    CheckRange(L, 2, b.size(), i, j);
-    std::string bytes = FromHexText(b.substr(i, j - i));
-    lua_pushlstring(L, bytes.data(), bytes.size());
-    return 1;
-}
-
-int L_result(lua_State* L) {
-    std::string_view b = CheckBytes(L, 1);
-    size_t i, j;
-    CheckRange(L, 2, b.size(), i, j);
-    lua_pushlstring(L, b.data() + i, j - i);
+    std::string_view text = BytesInRange(L);
+    luaL_Buffer out;
+    luaL_buffinit(L, &out);
+    int high = -1;
+    for (char c : text) {
+        int d = HexDigit(c);
+        if (d < 0) continue;
+        if (high < 0) {
+            high = d;
+        } else {
+            luaL_addchar(&out, static_cast<char>(high << 4 | d));
+            high = -1;
+        }
+    }
+    luaL_pushresult(&out);
     return 1;
 }
 
@@ -1698,7 +1698,7 @@ int NativeLibs::OpenPb(lua_State* L) {
         {"pack", &L_pack},       {"unpack", &L_unpack},     {"clear", &L_clear},     {"type", &L_type},
         {"types", &L_types},     {"field", &L_field},       {"fields", &L_fields},   {"enum", &L_enum},
         {"defaults", &L_defaults}, {"option", &L_option},   {"state", &L_state},     {"hook", &L_hook},
-        {"encode_hook", &L_encode_hook}, {"tohex", &L_tohex}, {"fromhex", &L_fromhex}, {"result", &L_result},
+        {"encode_hook", &L_encode_hook}, {"tohex", &BytesToHex}, {"fromhex", &L_fromhex}, {"result", &BytesResult},
         {"typefmt", &L_typefmt}, {nullptr, nullptr}};
     if (luaL_newmetatable(L, kStateMeta)) {
         lua_pushcfunction(L, &StateGc);

@@ -389,31 +389,6 @@ int BufferPack(lua_State* L) {
     return 1;
 }
 
-int BytesRange(lua_State* L, bool hex) {
-    std::string_view bytes = CheckBytes(L, 1);
-    size_t i, j;
-    CheckRange(L, 2, bytes.size(), i, j);
-    bytes = bytes.substr(i, j - i);
-    if (!hex) {
-        lua_pushlstring(L, bytes.data(), bytes.size());
-        return 1;
-    }
-    luaL_Buffer out;
-    luaL_buffinit(L, &out);
-    static const char digits[] = "0123456789ABCDEF";
-    for (size_t k = 0; k < bytes.size(); ++k) {
-        if (k) luaL_addchar(&out, ' ');
-        auto c = static_cast<unsigned char>(bytes[k]);
-        luaL_addchar(&out, digits[c >> 4]);
-        luaL_addchar(&out, digits[c & 15]);
-    }
-    luaL_pushresult(&out);
-    return 1;
-}
-
-int BytesResult(lua_State* L) { return BytesRange(L, false); }
-int BytesToHex(lua_State* L) { return BytesRange(L, true); }
-
 // ---- pb.slice ----
 
 Slice* TestSlice(lua_State* L, int index) { return static_cast<Slice*>(luaL_testudata(L, index, kSliceMeta)); }

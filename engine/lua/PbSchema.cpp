@@ -208,188 +208,137 @@ public:
     uint32_t m_last = 0;
 };
 
-// Each parser reads one record; false leaves the reader where reading stopped.
-bool ParseOptionsPacked(DescReader r, RawField& f, DescReader& outer) {
+// Reads the fields of one record: `field(reader, number, wire)` reads or skips each value and
+// answers whether that went well. False leaves the reader where reading stopped.
+template <class OnField>
+bool ReadFields(DescReader& r, OnField&& field) {
     while (!r.AtEnd()) {
         uint32_t n;
         int w;
-        if (!r.Tag(n, w)) return outer.m_p = r.m_p, false;
-        int64_t v;
-        if (n == 2 && w == kWireVarint) {
-            if (!r.Varint(w, v)) return outer.m_p = r.m_p, false;
-            f.hasPacked = true;
-            f.packed = v != 0;
-        } else if (!r.Skip(w)) {
-            return outer.m_p = r.m_p, false;
-        }
+        if (!r.Tag(n, w) || !field(r, n, w)) return false;
     }
     return true;
 }
 
-bool ParseField(DescReader& r, RawField& f) {
-    while (!r.AtEnd()) {
-        uint32_t n;
-        int w;
-        if (!r.Tag(n, w)) return false;
-        bool ok = true;
-        switch (n) {
-            case 1: ok = r.String(w, f.name), f.hasName = true; break;
-            case 2: ok = r.String(w, f.extendee), f.hasExtendee = true; break;
-            case 3: ok = r.Varint(w, f.number); break;
-            case 4: ok = r.Varint(w, f.label); break;
-            case 5: ok = r.Varint(w, f.type); break;
-            case 6: ok = r.String(w, f.typeName), f.hasTypeName = true; break;
-            case 7: ok = r.String(w, f.defaultValue), f.hasDefault = true; break;
-            case 8: {
-                DescReader sub(nullptr, 0);
-                ok = r.Sub(w, sub) && ParseOptionsPacked(sub, f, r);
-                break;
-            }
-            case 9: ok = r.Varint(w, f.oneofIndex); break;
-            default: ok = r.Skip(w);
-        }
-        if (!ok) return false;
-    }
-    f.pos = r.Pos();
-    return true;
-}
-
-bool ParseEnum(DescReader& r, RawEnum& e) {
-    while (!r.AtEnd()) {
-        uint32_t n;
-        int w;
-        if (!r.Tag(n, w)) return false;
-        bool ok = true;
-        if (n == 1) {
-            ok = r.String(w, e.name);
-        } else if (n == 2) {
-            DescReader sub(nullptr, 0);
-            ok = r.Sub(w, sub);
-            std::string vname;
-            int64_t number = 0;
-            while (ok && !sub.AtEnd()) {
-                uint32_t vn;
-                int vw;
-                if (!sub.Tag(vn, vw)) ok = false;
-                else if (vn == 1) ok = sub.String(vw, vname);
-                else if (vn == 2) ok = sub.Varint(vw, number);
-                else ok = sub.Skip(vw);
-            }
-            if (!ok) return r.m_p = sub.m_p ? sub.m_p : r.m_p, false;
-            e.values.push_back({vname, static_cast<int64_t>(static_cast<int32_t>(number))});
-        } else {
-            ok = r.Skip(w);
-        }
-        if (!ok) return false;
-    }
-    return true;
-}
-
-bool ParseFieldInto(DescReader& r, int w, std::vector<RawField>& out) {
+// The same for a record held in a length-delimited value of `r`; when reading fails inside it,
+// `r` is left where reading stopped.
+template <class OnField>
+bool ReadNested(DescReader& r, int wire, OnField&& field) {
     DescReader sub(nullptr, 0);
-    if (!r.Sub(w, sub)) return false;
+    if (!r.Sub(wire, sub)) return false;
+    if (ReadFields(sub, field)) return true;
+    r.m_p = sub.m_p;
+    return false;
+}
+
+bool ReadField(DescReader& r, int wire, std::vector<RawField>& out) {
     RawField f;
-    if (!ParseField(sub, f)) return r.m_p = sub.m_p, false;
+    auto field = [&f](DescReader& in, uint32_t n, int w) {
+        switch (n) {
+            case 1: return f.hasName = true, in.String(w, f.name);
+            case 2: return f.hasExtendee = true, in.String(w, f.extendee);
+            case 3: return in.Varint(w, f.number);
+            case 4: return in.Varint(w, f.label);
+            case 5: return in.Varint(w, f.type);
+            case 6: return f.hasTypeName = true, in.String(w, f.typeName);
+            case 7: return f.hasDefault = true, in.String(w, f.defaultValue);
+            case 8:
+                return ReadNested(in, w, [&f](DescReader& options, uint32_t on, int ow) {
+                    if (on != 2 || ow != kWireVarint) return options.Skip(ow);
+                    int64_t v;
+                    if (!options.Varint(ow, v)) return false;
+                    f.hasPacked = true;
+                    f.packed = v != 0;
+                    return true;
+                });
+            case 9: return in.Varint(w, f.oneofIndex);
+            default: return in.Skip(w);
+        }
+    };
+    DescReader sub(nullptr, 0);
+    if (!r.Sub(wire, sub)) return false;
+    if (!ReadFields(sub, field)) return r.m_p = sub.m_p, false;
+    f.pos = sub.Pos();
     out.push_back(std::move(f));
     return true;
 }
 
-bool ParseEnumInto(DescReader& r, int w, std::vector<RawEnum>& out) {
-    DescReader sub(nullptr, 0);
-    if (!r.Sub(w, sub)) return false;
+bool ReadEnum(DescReader& r, int wire, std::vector<RawEnum>& out) {
     RawEnum e;
-    if (!ParseEnum(sub, e)) return r.m_p = sub.m_p, false;
-    out.push_back(std::move(e));
-    return true;
+    bool ok = ReadNested(r, wire, [&e](DescReader& in, uint32_t n, int w) {
+        if (n == 1) return in.String(w, e.name);
+        if (n != 2) return in.Skip(w);
+        std::string vname;
+        int64_t number = 0;
+        bool read = ReadNested(in, w, [&](DescReader& value, uint32_t vn, int vw) {
+            if (vn == 1) return value.String(vw, vname);
+            if (vn == 2) return value.Varint(vw, number);
+            return value.Skip(vw);
+        });
+        if (read) e.values.push_back({vname, static_cast<int64_t>(static_cast<int32_t>(number))});
+        return read;
+    });
+    if (ok) out.push_back(std::move(e));
+    return ok;
 }
 
-bool ParseMessage(DescReader& r, RawFile& file, size_t index, int depth) {
-    if (depth > kMaxNesting) return false;
-    while (!r.AtEnd()) {
-        uint32_t n;
-        int w;
-        if (!r.Tag(n, w)) return false;
-        bool ok = true;
+bool ReadMessage(DescReader& r, int wire, RawFile& file, size_t index, int depth) {
+    auto field = [&file, index, depth](DescReader& in, uint32_t n, int w) {
+        RawMessage& m = file.messages[index];
         switch (n) {
-            case 1: ok = r.String(w, file.messages[index].name); break;
-            case 2: ok = ParseFieldInto(r, w, file.messages[index].fields); break;
+            case 1: return in.String(w, m.name);
+            case 2: return ReadField(in, w, m.fields);
             case 3: {
-                DescReader sub(nullptr, 0);
-                ok = r.Sub(w, sub);
-                if (!ok) break;
                 size_t child = file.messages.size();
-                file.messages.emplace_back();
+                file.messages.emplace_back();  // `m` may move: only indices from here
                 file.messages[index].nested.push_back(child);
-                if (!ParseMessage(sub, file, child, depth + 1)) return r.m_p = sub.m_p, false;
-                break;
+                return ReadMessage(in, w, file, child, depth + 1);
             }
-            case 4: ok = ParseEnumInto(r, w, file.messages[index].enums); break;
-            case 6: ok = ParseFieldInto(r, w, file.messages[index].extensions); break;
-            case 7: {
-                DescReader sub(nullptr, 0);
-                ok = r.Sub(w, sub);
-                while (ok && !sub.AtEnd()) {
-                    uint32_t on;
-                    int ow;
+            case 4: return ReadEnum(in, w, m.enums);
+            case 6: return ReadField(in, w, m.extensions);
+            case 7:
+                return ReadNested(in, w, [&m](DescReader& options, uint32_t on, int ow) {
+                    if (on != 7 || ow != kWireVarint) return options.Skip(ow);
                     int64_t v;
-                    if (!sub.Tag(on, ow)) ok = false;
-                    else if (on == 7 && ow == kWireVarint) ok = sub.Varint(ow, v), file.messages[index].mapEntry = v != 0;
-                    else ok = sub.Skip(ow);
-                }
-                if (!ok && sub.m_p) r.m_p = sub.m_p;
-                break;
-            }
+                    if (!options.Varint(ow, v)) return false;
+                    m.mapEntry = v != 0;
+                    return true;
+                });
             case 8: {
-                DescReader sub(nullptr, 0);
-                ok = r.Sub(w, sub);
                 std::string oname;
-                while (ok && !sub.AtEnd()) {
-                    uint32_t on;
-                    int ow;
-                    if (!sub.Tag(on, ow)) ok = false;
-                    else if (on == 1) ok = sub.String(ow, oname);
-                    else ok = sub.Skip(ow);
-                }
-                if (!ok) {
-                    if (sub.m_p) r.m_p = sub.m_p;
-                    break;
-                }
-                file.messages[index].oneofs.push_back(oname);
-                break;
+                bool read = ReadNested(in, w, [&oname](DescReader& oneof, uint32_t on, int ow) {
+                    return on == 1 ? oneof.String(ow, oname) : oneof.Skip(ow);
+                });
+                if (read) m.oneofs.push_back(oname);
+                return read;
             }
-            default: ok = r.Skip(w);
+            default: return in.Skip(w);
         }
-        if (!ok) return false;
-    }
+    };
+    DescReader sub(nullptr, 0);
+    if (!r.Sub(wire, sub)) return false;
+    if (depth > kMaxNesting || !ReadFields(sub, field)) return r.m_p = sub.m_p, false;
     return true;
 }
 
-bool ParseFile(DescReader& r, RawFile& file) {
-    while (!r.AtEnd()) {
-        uint32_t n;
-        int w;
-        if (!r.Tag(n, w)) return false;
-        bool ok = true;
+bool ReadFile(DescReader& r, int wire, std::vector<RawFile>& files) {
+    files.emplace_back();
+    RawFile& file = files.back();
+    return ReadNested(r, wire, [&file](DescReader& in, uint32_t n, int w) {
         switch (n) {
-            case 2: ok = r.String(w, file.package); break;
+            case 2: return in.String(w, file.package);
             case 4: {
-                DescReader sub(nullptr, 0);
-                ok = r.Sub(w, sub);
-                if (!ok) break;
                 size_t index = file.messages.size();
                 file.messages.emplace_back();
                 file.tops.push_back(index);
-                if (!ParseMessage(sub, file, index, 1)) return r.m_p = sub.m_p, false;
-                break;
+                return ReadMessage(in, w, file, index, 1);
             }
-            case 5: ok = ParseEnumInto(r, w, file.enums); break;
-            case 7: ok = ParseFieldInto(r, w, file.extensions); break;
-            case 12: ok = r.String(w, file.syntax); break;
-            default: ok = r.Skip(w);
+            case 5: return ReadEnum(in, w, file.enums);
+            case 7: return ReadField(in, w, file.extensions);
+            case 12: return in.String(w, file.syntax);
+            default: return in.Skip(w);
         }
-        if (!ok) return false;
-    }
-    return true;
+    });
 }
 
 std::string Dotted(std::string_view name) {
@@ -431,19 +380,8 @@ LoadResult Load(PbState& state, const uint8_t* data, size_t size) {
     // First the whole set is read: a malformed one loads nothing.
     std::vector<RawFile> files;
     DescReader r(data, size);
-    while (!r.AtEnd()) {
-        uint32_t n;
-        int w;
-        if (!r.Tag(n, w)) return {false, r.Pos()};
-        if (n == 1) {
-            DescReader sub(nullptr, 0);
-            if (!r.Sub(w, sub)) return {false, r.Pos()};
-            files.emplace_back();
-            if (!ParseFile(sub, files.back())) return {false, sub.Pos()};
-        } else if (!r.Skip(w)) {
-            return {false, r.Pos()};
-        }
-    }
+    if (!ReadFields(r, [&files](DescReader& in, uint32_t n, int w) { return n == 1 ? ReadFile(in, w, files) : in.Skip(w); }))
+        return {false, r.Pos()};
     // Then the types, in order; a refused field stops there, the types before it registered.
     ++state.generation;
     struct Pending {

@@ -67,8 +67,11 @@ bool ParseHashInteger(const char* s, size_t n, uint64_t& out);
 // Integers out by the state's int64 mode; `type` a FieldType (its signedness and width).
 void PushInteger(lua_State* L, uint64_t raw, int type, const PbOptions& options);
 
-std::string HexText(std::string_view bytes);
-std::string FromHexText(std::string_view text);
+// The bytes argument 1 cut to the range at arguments 2 and 3 (pb.result, pb.tohex and the
+// buffer and slice methods of those names share these).
+std::string_view BytesInRange(lua_State* L);
+int BytesResult(lua_State* L);
+int BytesToHex(lua_State* L);
 
 const char* TypeName(int type);  // "int32"..., "<unknown>"
 int WireOf(int type);

@@ -19,6 +19,19 @@ C.eq(type(pos) == "number" and pos >= 1 and pos <= #damaged + 1, true, "a positi
 C.eq(pb.type "Lost", nil, "a malformed set loads nothing")
 C.eq((pb.load "\10\5\1"), false)
 
+-- a damaged set answers the byte where reading stopped, at whatever depth of the set it is
+C.cases("stopped at", {
+  { "\255", 2 },                                      -- a tag running past the end
+  { "\10\5\1", 3 },                                   -- a file longer than the set
+  { "\10\6\34\4\18\2\24\128", 9 },                    -- a field number running past its field
+  { "\10\6\34\4\18\2\8\1", 8 },                       -- a field name given as a varint
+  { "\10\8\34\6\18\4\66\2\16\128", 11 },              -- a packed option running past its options
+  { "\10\6\42\4\18\5\16\1", 7 },                      -- an enum value longer than its enum
+  { "\10\6\34\4\66\2\10\5", 9 },                      -- a oneof name longer than its oneof
+  { "\10\6\34\4\58\2\56\128", 9 },                    -- a map entry option running past its end
+  { "\10\6\34\4\26\2\26\9", 9 },                      -- a nested message longer than its parent
+}, function(r) C.deq({ pb.load(r[1]) }, { false, r[2] }) end)
+
 -- refused fields stop the load after the earlier types are in
 C.cases("refused", {
   { { name = "NoName", field = { { number = 1, label = 1, type = 5 } } } },
