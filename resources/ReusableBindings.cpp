@@ -5,8 +5,11 @@
 
 namespace zirvel {
 
+// Behaviour must be bound before: pooled items are components, and scripts reach their scene
+// object through the engine's members.
 void BindReusable(engine::lua::State& state) {
     engine::lua::Class<Reusable>(state, "Zirvel.Reusable")
+        .Base<engine::Behaviour>()
         .Method("OutPool", [](Reusable& r) { r.OutPool(); })
         .Method("ReturnToPool", [](Reusable& r) { r.ReturnToPool(); })
         .Method("Dispose", [](Reusable& r) { r.Dispose(); })

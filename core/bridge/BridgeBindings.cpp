@@ -16,6 +16,7 @@ void BindBridge(engine::lua::State& s) {
     using engine::WebViewEdge;
 
     engine::lua::Class<SDKInterface>(s, "Zirvel.SDKInterface")
+        .Base<engine::Behaviour>()
         .StaticProperty("Instance", [] { return SDKInterface::Instance(); })
         .Static("CallNativeFunction",
                 [](const std::string& name, const std::optional<std::vector<Value>>& args) {

@@ -154,6 +154,10 @@ void BindEngineClasses(engine::lua::State& s) {
         .Field("m_downDir", &AsyncHttpDownload::m_downDir)
         .Field("m_luaCallback", &AsyncHttpDownload::m_luaCallback)
         .Field("isDownLoadUpdate", &AsyncHttpDownload::isDownLoadUpdate)
+        .Constant("UPDATE_STATE_START_DOWNLOAD", AsyncHttpDownload::UPDATE_STATE_START_DOWNLOAD)
+        .Constant("UPDATE_STATE_DOWNLOADING", AsyncHttpDownload::UPDATE_STATE_DOWNLOADING)
+        .Constant("UPDATE_STATE_FINISH_DOWNLOAD", AsyncHttpDownload::UPDATE_STATE_FINISH_DOWNLOAD)
+        .Constant("UPDATE_STATE_DOWNLOAD_NETERROR", AsyncHttpDownload::UPDATE_STATE_DOWNLOAD_NETERROR)
         .Property("m_computedMd5", [](const AsyncHttpDownload& d) { return d.m_computedMd5; })
         .Method("PendingDownload", &AsyncHttpDownload::PendingDownload);
 }

@@ -1,5 +1,6 @@
 #include "core/lua/LuaManager.h"
 
+#include "actor/Actor.h"
 #include "actor/ActorBindings.h"
 
 #include "core/base/GameDebug.h"
@@ -11,6 +12,8 @@
 #include "core/lua/LuaConst.h"
 #include "core/ui/ExUIPackageBindings.h"
 #include "core/ui/UIPartsBindings.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Texture.h"
 #include "engine/base/Debug.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/LuaCoroutines.h"
@@ -23,6 +26,7 @@
 #include "scene/MapLoader2.h"
 #include "resources/AssetBundleData.h"
 #include "resources/AssetReportableScriptObject.h"
+#include "resources/ExamPerformance.h"
 #include "resources/ResourceManager.h"
 #include "resources/ReusableBindings.h"
 #include "story/ServiceBindings.h"
@@ -164,8 +168,21 @@ void LuaManager::OpenLuaSocket() {
 
 namespace {
 
-// The data assets that list what they need, and the two kinds of map component.
+// The data assets that list what they need, the asset checks, and the two kinds of map component.
 void BindDataAndMaps(State& s) {
+    engine::lua::Class<engine::Material>(s, "Material").Base<engine::Object>();
+    // The checks answer with their verdict and the message they fill.
+    engine::lua::Class<ExamPerformance>(s, "Zirvel.ExamPerformance")
+        .Static("ExamTexture", [](engine::Texture2D* t) {
+            std::string message;
+            const bool passed = ExamPerformance::ExamTexture(t, message);
+            return std::tuple<bool, std::string>(passed, message);
+        })
+        .Static("ExamMaterial", [](engine::Material* m) {
+            std::string message;
+            const bool passed = ExamPerformance::ExamMaterial(m, message);
+            return std::tuple<bool, std::string>(passed, message);
+        });
     engine::lua::Class<engine::ScriptableObject>(s, "ScriptableObject").Base<engine::Object>();
     engine::lua::Class<AssetReportableScriptObject>(s, "Zirvel.AssetReportableScriptObject")
         .Base<engine::ScriptableObject>()
@@ -184,6 +201,10 @@ void BindDataAndMaps(State& s) {
         .Property("mapBuildingRoot", [](const MapLoader2& m) { return m.mapBuildingRoot.get(); })
         .Method("IsPlayerInDoor", [](const MapLoader2& m) { return m.IsPlayerInDoor(); })
         .Method("GetBattleRoom", [](MapLoader2& m) { return m.GetBattleRoom(); })
+        .Method("SetPlayerToBattlePos",
+                [](MapLoader2& m, const std::vector<Actor*>& attackers, const std::vector<Actor*>& enemies) {
+                    m.SetPlayerToBattlePos(attackers, enemies);
+                })
         .Method("PlayCameraShakeScreen", [](MapLoader2& m, float amplitude, float duration) {
             return engine::gui::GTweenerRef(m.PlayCameraShakeScreen(amplitude, duration));
         });

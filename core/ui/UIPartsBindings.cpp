@@ -7,6 +7,7 @@
 #include "core/ui/UIEraserTexture.h"
 #include "core/ui/WorldSpaceUI.h"
 #include "engine/lua/Class.h"
+#include "engine/ui/canvas/Image.h"
 #include "engine/ui/gui/LuaWindow.h"
 #include "engine/ui/gui/UIObjectFactory.h"
 
@@ -45,8 +46,7 @@ void BindUIParts(engine::lua::State& s) {
         .Property("ModelScale", &Ex3DHolder::ModelScale, [](Ex3DHolder& h, Vector3 v) { h.set_ModelScale(v); })
         .Property("ModelEulerAngles", &Ex3DHolder::ModelEulerAngles,
                   [](Ex3DHolder& h, Vector3 v) { h.set_ModelEulerAngles(v); })
-        .Property("ParticleScale", [](const Ex3DHolder&) { return Vector3(); },
-                  [](Ex3DHolder& h, Vector3 v) { h.set_ParticleScale(v); });
+        .WriteOnly("ParticleScale", [](Ex3DHolder& h, Vector3 v) { h.set_ParticleScale(v); });
 
     Class<ExList>(s, "Zirvel.ExList")
         .Base<gui::GComponent>()
@@ -66,6 +66,8 @@ void BindUIParts(engine::lua::State& s) {
         .Method("Cancel", [](ExTypingEffect& t, bool needReset) { t.Cancel(needReset); })
         .Property("IsTyping", &ExTypingEffect::IsTyping);
 
+    // The pictures the scratch-off shows while scratching: scripts hand them over.
+    Class<engine::ui::Image>(s, "Image").Base<engine::Behaviour>();
     Class<UIEraserTexture>(s, "Zirvel.UIEraserTexture")
         .Base<engine::Behaviour>()
         .Method("OnPointerDown", [](UIEraserTexture& e, Vector2 p) { e.OnPointerDown(p); })

@@ -6,6 +6,7 @@
 //       .Method("Play", &Actor::Play)                 // overloads: register the name again
 //       .Method("Play", [](Actor& a, int layer) {...})
 //       .Property("speed", &Actor::speed, &Actor::set_speed)
+//       .WriteOnly("scale", &Actor::set_scale)
 //       .Field("hp", &Actor::hp)
 //       .Static("Find", &Actor::Find);
 //
@@ -356,6 +357,15 @@ public:
     template <class G, class S>
     Class& Property(const std::string& name, G getter, S setter) {
         Property(name, std::move(getter));
+        if (!m_cls) return *this;
+        using V = typename detail::SetterValue<S>::Type;
+        detail::AddMember(m_L, m_cls, detail::MethodSet::Kind::Setter, name,
+                          std::make_shared<detail::SetterOverload<T, S, V>>(std::move(setter), m_cls, name));
+        return *this;
+    }
+    // Write-only property: scripts assign it; reading it gives nil.
+    template <class S>
+    Class& WriteOnly(const std::string& name, S setter) {
         if (!m_cls) return *this;
         using V = typename detail::SetterValue<S>::Type;
         detail::AddMember(m_L, m_cls, detail::MethodSet::Kind::Setter, name,

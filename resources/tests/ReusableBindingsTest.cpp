@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/lua/Class.h"
 #include "engine/lua/State.h"
 #include "resources/ReusableBindings.h"
 #include "resources/tests/PoolFixture.h"
@@ -21,6 +22,7 @@ TEST_F(ReusableBindingsTest, ScriptsReadTheMarkerAndDisposeIt) {
     pool->LoadPrefabSync(PrefabPath("a"), [](engine::GameObject*) {});
     {
         engine::lua::State s;
+        engine::lua::Class<engine::Behaviour>(s, "Behaviour");
         zirvel::BindReusable(s);
         s.SetGlobal("m", Marker(go));
         auto r = s.DoString("m:OutPool() m:ReturnToPool() return m.path, m.unusedTime, m:CanDispose()");
