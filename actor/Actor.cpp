@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "actor/ActorLinks.h"
 #include "actor/ActorSkeleton.h"
 #include "actor/AnimatorCom.h"
 #include "actor/BattleCom.h"
@@ -145,6 +146,7 @@ void Actor::LoadActor() {
     }
     m_appearance->Load(m_data.get(), this);
     m_attachEffect->OnActorLoaded();
+    SetCameraPoint();
 }
 
 void Actor::ChangePart(const std::string& partName, int32_t index) {
@@ -228,6 +230,7 @@ void Actor::OnActorReady() {
     GameDebug::Log(engine::Format(" {0:yyyyMMddHHmmssffff} ", engine::DateTime::Now()) + "OnActorReady");
     if (m_appearance->IsAllPartsLoaded()) {
         m_appearance->SetAllPartsVisible(true, m_isUpdateSpringBones);
+        ResetRoleHudHeight();
         m_appearance->ReloadSpringBones();
         isActorReady = true;
         m_animator->OnActorReady();
@@ -254,6 +257,8 @@ void Actor::ResetActor() {
     SetActorLayer(kPlayerLayer);
     gameObject()->SetActive(true);
     DestroyBattleCom();
+    DetachRoleHUD();
+    RemoveCollider();
     set_moveSpeed(0.0f);
     ResetAnimator(false);
     if (ShadowObject* s = m_shadow.get()) s->ReleaseShadow();
@@ -263,6 +268,7 @@ void Actor::ResetActor() {
         m_kneadFace->OnDestroy();
         m_kneadFace.reset();
     }
+    if (auto* selector = dynamic_cast<IActorSelector*>(m_selector.get())) selector->OnReturnToPool();
     m_attach->InPool();
     if (m_touchcom) m_touchcom->InPool();
     m_speech->InPool();

@@ -9,8 +9,18 @@
 #include "actor/ActorComponents.h"
 #include "actor/AppearanceCom.h"
 #include "actor/AppearanceData.h"
+#include "core/base/IGuideable.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Quaternion.h"
+#include "engine/base/Vector.h"
 #include "engine/scene/Behaviour.h"
+
+namespace engine {
+class CapsuleCollider;
+class Rigidbody;
+class Transform;
+}  // namespace engine
 
 namespace zirvel {
 
@@ -27,7 +37,7 @@ struct ActorAnimStruct {
 
 // A character. Owns its components, hands its appearance record to the appearance component
 // and reports three moments of each load (skeleton, all parts, ready) through one-shot lists.
-class Actor : public engine::Behaviour {
+class Actor : public engine::Behaviour, public IGuideable {
     ZIRVEL_TYPE(Actor, engine::Behaviour)
 
 public:
@@ -158,6 +168,37 @@ public:
     bool hasTouchArea() const { return m_touchcom != nullptr; }
     int GetPartIdByBoneName(const std::string& name) const { return m_touchcom ? m_touchcom->GetPartIdByBoneName(name) : -1; }
 
+    // Placement and movement control.
+    void SetParent(engine::Transform* parent, bool worldPositionStays);
+    void Relocate(engine::Vector3 position, engine::Quaternion rotation);
+    void RelocateLocal(engine::Vector3 localPosition, engine::Quaternion localRotation);
+    void HideFromSight();
+    virtual void AttachToTarget(engine::Transform* target);
+    virtual void AttachToActor(Actor* actor);
+    void EnableMobileControl();
+    void DisableMobileControl();
+    engine::Transform* GetCameraPoint();
+    void SetCameraPoint();
+
+    // The capsule collider (and for the player the body and the selector of usable objects).
+    void SetupCollider();
+    void RemoveCollider();
+    engine::CapsuleCollider* collider() const;
+    engine::Rigidbody* rigidbody() const;
+    engine::Component* selector() const { return m_selector.get(); }
+
+    // The role HUD over the head. The template arrives later; a delivery for a slot that was
+    // replaced, detached or reset meanwhile is released, never attached.
+    using HudCallback = std::function<void(engine::Behaviour*)>;
+    void AttachRoleHUD(const std::string& packageName, const std::string& itemId, HudCallback callback);
+    void DetachRoleHUD();
+    void ResetRoleHudHeight();
+    engine::Behaviour* hud() const { return m_hud.get(); }
+
+    // The tutorial guide's view: the actor's screen rectangle in the UI root's coordinates.
+    engine::Rect GetBounds() override;
+    bool CanGuide() override { return true; }
+
     void Awake() override;
     void Start() override;
     void OnEnable() override;
@@ -187,6 +228,13 @@ private:
     std::unique_ptr<AttachesCom> m_attach;
     std::unique_ptr<ActorAttachEffectCom> m_attachEffect;
     engine::Ref<ActorSkeleton> m_skeleton;
+    engine::Ref<engine::Behaviour> m_hud;
+    engine::Ref<engine::Component> m_collider;
+    engine::Ref<engine::Component> m_rigidbody;
+    engine::Ref<engine::Component> m_selector;
+    engine::Ref<engine::Transform> cameraPoint;
+    // Bumped whenever the HUD slot is asked for again, emptied or reset.
+    uint32_t m_hudGeneration = 0;
     engine::Ref<ShadowObject> m_shadow;
     zirvel::AppearanceLevel m_appearanceLevel = zirvel::AppearanceLevel::High;
     int32_t m_animState = 0;

@@ -5,10 +5,12 @@
 #include "actor/Actor.h"
 #include "actor/ActorManager.h"
 #include "actor/ActorSkeleton.h"
+#include "actor/Character.h"
 #include "actor/ImportFBXConst.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Transform.h"
 
 namespace zirvel {
 
@@ -112,7 +114,38 @@ void BindActors(engine::lua::State& state) {
         .Method("DestroyBattleCom", [](Actor& a) { a.DestroyBattleCom(); })
         .Method("SetTouchable", [](Actor& a, bool t) { a.SetTouchable(t); })
         .Method("AddTouchAreaCom", [](Actor& a) { a.AddTouchAreaCom(); })
-        .Method("GetPartIdByBoneName", [](const Actor& a, const std::string& n) { return a.GetPartIdByBoneName(n); });
+        .Method("GetPartIdByBoneName", [](const Actor& a, const std::string& n) { return a.GetPartIdByBoneName(n); })
+        .Method("SetParent", [](Actor& a, engine::Transform* p, bool stays) { a.SetParent(p, stays); })
+        .Method("Relocate", [](Actor& a, engine::Vector3 p, engine::Quaternion r) { a.Relocate(p, r); })
+        .Method("RelocateLocal", [](Actor& a, engine::Vector3 p, engine::Quaternion r) { a.RelocateLocal(p, r); })
+        .Method("HideFromSight", [](Actor& a) { a.HideFromSight(); })
+        .Method("AttachToTarget", [](Actor& a, engine::Transform* t) { a.AttachToTarget(t); })
+        .Method("AttachToActor", [](Actor& a, Actor* other) { a.AttachToActor(other); })
+        .Method("EnableMobileControl", [](Actor& a) { a.EnableMobileControl(); })
+        .Method("DisableMobileControl", [](Actor& a) { a.DisableMobileControl(); })
+        .Method("GetCameraPoint", [](Actor& a) { return a.GetCameraPoint(); })
+        .Method("SetupCollider", [](Actor& a) { a.SetupCollider(); })
+        .Method("RemoveCollider", [](Actor& a) { a.RemoveCollider(); })
+        .Method("AttachRoleHUD",
+                [](Actor& a, const std::string& package, const std::string& item, LuaFunctionRef callback) {
+                    Actor::HudCallback onHud;
+                    // A function of a script state that has since been closed is not called.
+                    if (callback) onHud = [callback](engine::Behaviour* hud) {
+                        if (callback) callback.Invoke(hud);
+                    };
+                    a.AttachRoleHUD(package, item, std::move(onHud));
+                })
+        .Method("DetachRoleHUD", [](Actor& a) { a.DetachRoleHUD(); })
+        .Method("GetBounds", [](Actor& a) { return a.GetBounds(); })
+        .Method("CanGuide", [](Actor& a) { return a.CanGuide(); });
+    // The movement controller that mobile control puts on the actor's object.
+    engine::lua::Class<Character>(state, "Zirvel.Character")
+        .Base<engine::Behaviour>()
+        .Method("Move", [](Character& c, engine::Vector3 move, bool hasMove) { c.Move(move, hasMove); })
+        .Method("MoveToDestination", [](Character& c, engine::Vector3 to) { c.MoveToDestination(to); })
+        .Method("MoveToDestinationDirect",
+                [](Character& c, engine::Vector3 to, engine::Quaternion r) { c.MoveToDestinationDirect(to, r); })
+        .Method("IsAutoMoving", [](const Character& c) { return c.IsAutoMoving(); });
     engine::lua::Class<ActorManager>(state, "Zirvel.ActorManager")
         .Base<engine::Behaviour>()
         .StaticProperty("Instance", [] { return ActorManager::Instance(); })

@@ -1,6 +1,7 @@
 #include "actor/ActorTypes.h"
 
 #include "actor/Actor.h"
+#include "actor/Character.h"
 #include "actor/ActorAttachItem.h"
 #include "actor/ActorManager.h"
 #include "actor/ActorSkeleton.h"
@@ -27,6 +28,7 @@ void RegisterActorTypes() {
     engine::TypeRegistry::Get().Register<ReusableActor>();
     engine::TypeRegistry::Get().Register<ActorManager>();
     engine::TypeRegistry::Get().Register<ActorSkeleton>();
+    engine::TypeRegistry::Get().Register<Character>();
     engine::TypeRegistry::Get().Register<SkinInfo>();
     engine::TypeRegistry::Get().Register<SkinData>();
     engine::TypeRegistry::Get().Register<VisibleSkeleton>();

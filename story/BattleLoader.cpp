@@ -53,7 +53,7 @@ void BattleLoader::BindBattleActor(int32_t playerIndex, Actor* actor, bool isOur
         actor->transform()->set_rotation(point->rotation());
     }
     actor->SetUpBattleCom();
-    GameDebug::LogWarning("BindBattleActor: the collider of actors is not available yet");
+    actor->SetupCollider();
 }
 
 Actor* BattleLoader::FindBattleActor(int32_t playerIndex, bool isOur) const {

@@ -2,9 +2,23 @@
 
 #include <algorithm>
 
+#include "core/base/GameRoot.h"
+
 namespace zirvel {
 
+void CallLuaReaction::ImmediateReaction() { GameRoot::CallLua(kScriptFunction, {engine::lua::Value(actionName)}); }
+
+void ReactionCollection::Start() {
+    for (const engine::Ref<Reaction>& r : reactionAssets) {
+        if (Reaction* reaction = r.get()) reaction->SpecificInit();
+    }
+}
+
 void ReactionCollection::React() {
+    std::vector<engine::Ref<Reaction>> assets = reactionAssets;
+    for (const engine::Ref<Reaction>& r : assets) {
+        if (Reaction* reaction = r.get()) reaction->ImmediateReaction();
+    }
     // A reaction may change the list (a reaction that adds another).
     std::vector<std::function<void()>> now = reactions;
     for (auto& reaction : now) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "actor/ActorLinks.h"
+#include "engine/assets/ScriptableObject.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -16,12 +18,39 @@ struct Condition {
     bool satisfied = false;
 };
 
-// Reactions run in order when an interaction chooses them.
+// One thing an interaction does, authored as a configuration asset.
+class Reaction : public engine::ScriptableObject {
+    ZIRVEL_TYPE(Reaction, engine::ScriptableObject)
+
+public:
+    static void Describe(engine::TypeBuilder<Reaction>&) {}
+    virtual void SpecificInit() {}
+    // What the reaction does; a plain reaction does nothing.
+    virtual void ImmediateReaction() {}
+};
+
+// Tells the scripts: "ApiUtils.OnLuaReaction"(actionName).
+class CallLuaReaction : public Reaction {
+    ZIRVEL_TYPE(CallLuaReaction, Reaction)
+
+public:
+    static constexpr const char* kScriptFunction = "ApiUtils.OnLuaReaction";
+    static void Describe(engine::TypeBuilder<CallLuaReaction>& t) { t.Field("actionName", &CallLuaReaction::actionName); }
+    std::string actionName;
+    void ImmediateReaction() override;
+};
+
+// Reactions run in order when an interaction chooses them: the authored reaction assets, then
+// the reactions that code added.
 class ReactionCollection : public engine::Behaviour {
     ZIRVEL_TYPE(ReactionCollection, engine::Behaviour)
 
 public:
+    static void Describe(engine::TypeBuilder<ReactionCollection>& t) { t.Field("reactions", &ReactionCollection::reactionAssets); }
+
+    std::vector<engine::Ref<Reaction>> reactionAssets;
     std::vector<std::function<void()>> reactions;
+    void Start() override;
     void React();
 };
 
@@ -36,7 +65,7 @@ struct ConditionCollection {
 };
 
 // A trigger object that reacts when the player's character reaches it.
-class Interactable : public engine::Behaviour {
+class Interactable : public engine::Behaviour, public IInteractable {
     ZIRVEL_TYPE(Interactable, engine::Behaviour)
 
 public:
@@ -53,9 +82,10 @@ public:
     engine::Ref<engine::GameObject> activeIcon;
 
     // The first collection whose conditions hold reacts; when none does, the default one.
-    void Interact();
-    void OnCharacterEnter();
-    void OnCharacterLeave();
+    void Interact() override;
+    void OnCharacterEnter() override;
+    void OnCharacterLeave() override;
+    engine::Transform* InteractionPoint() const override { return interactionLocation.get(); }
 };
 
 }  // namespace zirvel

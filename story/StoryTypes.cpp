@@ -53,6 +53,8 @@ void RegisterStoryTypes() {
     r.Register<BattleLoader>();
     r.Register<DialogueConfig>();
     r.Register<EventAreaLoader>();
+    r.Register<Reaction>();
+    r.Register<CallLuaReaction>();
     r.Register<ReactionCollection>();
     r.Register<Interactable>();
     r.Register<MovieConfigItem>();

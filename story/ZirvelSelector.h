@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "actor/ActorLinks.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -11,7 +12,7 @@ namespace zirvel {
 // The player's proximity selector in dialogue scenes: the usable objects whose triggers the
 // player is inside, reported to the scripts as they leave selection. Usables are named by
 // their override name, which is their object's name for the event areas.
-class ZirvelSelector : public engine::Behaviour {
+class ZirvelSelector : public engine::Behaviour, public IActorSelector {
     ZIRVEL_TYPE(ZirvelSelector, engine::Behaviour)
 
 public:
@@ -21,7 +22,7 @@ public:
     // "sequencer.SendPlayerDeselectMessage" with the usable's name, while playing.
     void OnDeselectedUsable(engine::GameObject* usable);
     // Every usable still in range is deselected, then the list is emptied.
-    void OnReturnToPool();
+    void OnReturnToPool() override;
 
     void OnDestroy() override { OnReturnToPool(); }
 };

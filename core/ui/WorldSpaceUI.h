@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actor/ActorLinks.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/base/Object.h"
 #include "engine/base/Vector.h"
@@ -14,7 +15,7 @@ namespace zirvel {
 
 // A UI panel in the 3D scene that faces the camera and keeps a readable size: its scale
 // follows the view depth (see WorldSpaceUIScale) from the base scale taken when its UI is made.
-class WorldSpaceUI : public engine::Behaviour {
+class WorldSpaceUI : public engine::Behaviour, public IRoleHud {
     ZIRVEL_TYPE(WorldSpaceUI, engine::Behaviour)
 
 public:
@@ -36,7 +37,7 @@ public:
     engine::gui::UIPanel* panel() const { return m_panel.get(); }
     // Gives the panel the package and component, makes its UI, and takes the current local
     // scale (to 4 decimals) as the base scale.
-    void SetUpUIItem(const std::string& packageName, const std::string& itemId);
+    void SetUpUIItem(const std::string& packageName, const std::string& itemId) override;
     engine::gui::GComponent* GetPanel() const;
 
     void Awake() override;
