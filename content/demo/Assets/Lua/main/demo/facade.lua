@@ -5,6 +5,7 @@ local cjson = require "cjson"
 local render = require "demo.render"
 local face = require "demo.face"
 local actors = require "demo.actors"
+local walk = require "demo.walk"
 
 local CoreUtil = Zirvel.CoreUtil
 local facade = {}
@@ -59,10 +60,12 @@ function facade.Run()
   template(function()
     render.Run()
     actors.Run(function()
-      moveFile()
-      request(function()
-        say("the demo is done; CoreUtil.ExitGame ends the run")
-        CoreUtil.ExitGame()
+      walk.Run(function()
+        moveFile()
+        request(function()
+          say("the demo is done; CoreUtil.ExitGame ends the run")
+          CoreUtil.ExitGame()
+        end)
       end)
     end)
   end)
