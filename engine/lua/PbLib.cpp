@@ -237,14 +237,10 @@ void PushInteger(lua_State* L, uint64_t raw, int type, const PbOptions& options)
     switch (type) {
         case kTypeInt32:
         case kTypeSfixed32: lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(raw))); return;
-        case kTypeSint32: {
-            uint32_t u = static_cast<uint32_t>(raw);
-            lua_pushnumber(L, static_cast<int32_t>((u >> 1) ^ (~(u & 1) + 1)));
-            return;
-        }
+        case kTypeSint32: lua_pushnumber(L, static_cast<int32_t>(UnZigZag32(static_cast<uint32_t>(raw)))); return;
         case kTypeUint32:
         case kTypeFixed32: lua_pushnumber(L, static_cast<uint32_t>(raw)); return;
-        case kTypeSint64: raw = (raw >> 1) ^ (~(raw & 1) + 1); break;
+        case kTypeSint64: raw = UnZigZag64(raw); break;
         default: break;
     }
     if (options.int64Mode != 0) {
@@ -338,16 +334,8 @@ bool IsNumericType(int type) {
 // Numbers written for a scalar of `type` from the 64 bits given.
 void PutScalar(std::string& out, int type, uint64_t v) {
     switch (type) {
-        case kTypeSint32: {
-            auto s = static_cast<int32_t>(static_cast<uint32_t>(v));
-            PutVarint(out, static_cast<uint32_t>((static_cast<uint32_t>(s) << 1) ^ static_cast<uint32_t>(s >> 31)));
-            return;
-        }
-        case kTypeSint64: {
-            auto s = static_cast<int64_t>(v);
-            PutVarint(out, (static_cast<uint64_t>(s) << 1) ^ static_cast<uint64_t>(s >> 63));
-            return;
-        }
+        case kTypeSint32: PutVarint(out, ZigZag32(static_cast<uint32_t>(v))); return;
+        case kTypeSint64: PutVarint(out, ZigZag64(v)); return;
         case kTypeInt32:
         case kTypeEnum: PutVarint(out, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(v))))); return;
         case kTypeUint32: PutVarint(out, static_cast<uint32_t>(v)); return;
@@ -606,12 +594,8 @@ public:
         }
     }
 
-    bool FromNumber(double d, uint64_t& v) {
-        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
-            return !Fail("number has no integer representation", true);
-        v = static_cast<uint64_t>(static_cast<int64_t>(d));
-        return false;
-    }
+    // True when `d` has no integer form (the failure is then set).
+    bool FromNumber(double d, uint64_t& v) { return FromDouble(d, v) != 0 && !Fail("number has no integer representation", true); }
 
     lua_State* L;
     const PbOptions& opt;
@@ -723,8 +707,8 @@ public:
                 uint64_t v = 0;
                 for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + static_cast<uint64_t>(text[i] - '0');
                 if (neg) v = ~v + 1;
-                if (f->type == kTypeSint32) v = static_cast<uint32_t>((static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(static_cast<int32_t>(v) >> 31));
-                if (f->type == kTypeSint64) v = (v << 1) ^ static_cast<uint64_t>(static_cast<int64_t>(v) >> 63);
+                if (f->type == kTypeSint32) v = ZigZag32(static_cast<uint32_t>(v));
+                if (f->type == kTypeSint64) v = ZigZag64(v);
                 PushInteger(L, v, f->type, opt);
                 return true;
             }

@@ -53,8 +53,6 @@ double CheckFloat(lua_State* L, int index, int type) {
 
 const PbOptions& Options(lua_State* L) { return Current(L)->state->options; }
 
-uint32_t ZigZag32(uint32_t v) { return (v << 1) ^ (0u - (v >> 31)); }
-uint64_t ZigZag64(uint64_t v) { return (v << 1) ^ (0ull - (v >> 63)); }
 
 // ---- pb.io ----
 

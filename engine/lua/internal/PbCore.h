@@ -112,6 +112,12 @@ LoadResult Load(PbState& state, const uint8_t* data, size_t size);
 std::shared_ptr<PbState> GlobalState();
 void SetGlobalState(const std::shared_ptr<PbState>& state);
 
+// Zig-zag forms of signed integers (sint32, sint64) both ways.
+inline uint32_t ZigZag32(uint32_t v) { return (v << 1) ^ (0u - (v >> 31)); }
+inline uint64_t ZigZag64(uint64_t v) { return (v << 1) ^ (0ull - (v >> 63)); }
+inline uint32_t UnZigZag32(uint32_t v) { return (v >> 1) ^ (0u - (v & 1)); }
+inline uint64_t UnZigZag64(uint64_t v) { return (v >> 1) ^ (0ull - (v & 1)); }
+
 inline bool ReadVarint(const uint8_t*& p, const uint8_t* end, uint64_t& out) {
     uint64_t v = 0;
     for (int shift = 0; shift < 70 && p < end; shift += 7) {

@@ -202,6 +202,19 @@ local function fields(t) local out = plain(t); out.__index = nil; return out end
 C.deq(fields(pb.defaults "Two"), { n = 42, s = "hi", b = true, c = "BLUE", d = 2.5 })
 C.eq(pb.defaults("Two").__index, pb.defaults "Two")
 C.deq(fields(pb.defaults "Three"), { n = 0, s = "" })
+-- declared integer defaults read as a leading decimal integer, signed types keeping the sign
+local declared = { { "a", 17, "-3", -3 }, { "b", 18, "-5", -5 }, { "c", 13, "7", 7 }, { "d", 3, "-9", -9 },
+  { "e", 15, "-2", -2 }, { "g", 17, "-12abc", -12 }, { "h", 4, "+8", 8 }, { "i", 5, "x", nil } }
+local declaredFields = {}
+for k, row in ipairs(declared) do
+  declaredFields[k] = { name = row[1], number = k, label = 1, type = row[2], default_value = row[3] }
+end
+assert(pb.load(set { { name = "<input>", message_type = { { name = "Ints", field = declaredFields } } } }))
+C.cases("declared", declared, function(row) C.eq(pb.defaults("Ints")[row[1]], row[4]) end)
+C.eq(pb.decode("Ints", "").a, nil, "proto2 tables get no defaults by default")
+pb.option "use_default_values"
+C.deq(plain(pb.decode("Ints", "")), { a = -3, b = -5, c = 7, d = -9, e = -2, g = -12, h = 8 })
+pb.option "auto_default_values"
 local mine = { n = 1 }
 local old = pb.defaults("Two", mine)
 C.eq(old.n, 42)
