@@ -48,8 +48,8 @@ void SpringBone::ResetRotation() {
 void SpringBone::CacheTipPos(const SpringManager* manager) {
     engine::Transform* tip = child.get();
     if (!tip) return;
-    const engine::Vector3 world = tip->position();
-    currTipPos = manager ? manager->GetPlatformPosition(world) : world;
+    currTipPos = tip->position();
+    if (manager) currTipPos = manager->GetPlatformPosition(currTipPos);
     prevTipPos = currTipPos;
     startTipPos = currTipPos;
 }
@@ -70,9 +70,13 @@ void SpringBone::UpdateSpring(const SpringManager* manager) {
     const float dt = SpringManager::UpdateInterval;
     const float invDt2 = 1.0f / (dt * dt);
 
-    trs->set_localRotation(localRotation);
-    const engine::Quaternion r = trs->rotation();
+    // The bone at rest: its world rotation from its parent's and the rest rotation (the bone is
+    // given its new local rotation once, at the end; its position does not depend on it).
+    // (The position first: it brings the parent's pose up to date, which the rotation then reads.)
     const engine::Vector3 origin = manager->GetPlatformPosition(trs->position());
+    const engine::Transform* parent = trs->parent();
+    const engine::Quaternion parentRot = parent ? parent->rotation() : engine::Quaternion::identity;
+    const engine::Quaternion r = parentRot * localRotation;
 
     const float k = (isUseEachBoneForceSettings ? stiffnessForce : manager->stiffnessForce) * SpringManager::currentUpdateRateRatio;
     const float d = isUseEachBoneForceSettings ? dragForce : manager->dragForce;
@@ -136,13 +140,16 @@ void SpringBone::UpdateSpring(const SpringManager* manager) {
     V::Vector3Add(currTipPos, force);
     KeepLength(origin);
 
-    if (!manager->springColliders.empty()) {
+    if (!manager->liveColliders().empty()) {
         const engine::Vector3 prevWorld = manager->GetWorldPosition(prevTipPos);
         engine::Vector3 hit;
-        for (const engine::Ref<SpringCollider>& ref : manager->springColliders) {
-            SpringCollider* c = ref.get();
-            if (!c || !SharesPart(c->part, collisionFlag)) continue;
-            if (!c->CalcCollisionPoint(manager->GetWorldPosition(currTipPos), prevWorld, radius, hit)) continue;
+        for (const SpringManager::LiveCollider& c : manager->liveColliders()) {
+            if (!SharesPart(c.part, collisionFlag)) continue;
+            const engine::Vector3 tip = manager->GetWorldPosition(currTipPos);
+            const bool inside = c.shape.kind == SpringCollider::Shape::Kind::Other
+                                    ? c.collider->CalcCollisionPoint(tip, prevWorld, radius, hit)
+                                    : SpringCollider::Collide(c.shape, tip, radius, hit);
+            if (!inside) continue;
             currTipPos = manager->GetPlatformPosition(hit);
             if (neighbors.size() <= 1) KeepLength(origin);
         }
@@ -152,7 +159,8 @@ void SpringBone::UpdateSpring(const SpringManager* manager) {
     // Aim the bone at the tip.
     V::Vector3SubToTempV3(currTipPos, origin, tempV3);
     const engine::Vector3 to = manager->GetWorldDirection(tempV3);
-    trs->set_rotation(engine::Quaternion::FromToRotation(aim, to) * r);
+    const engine::Quaternion world = engine::Quaternion::FromToRotation(aim, to) * r;
+    trs->set_localRotation(parent ? engine::Quaternion::Inverse(parentRot) * world : world);
     lastRotation = trs->localRotation();
 }
 

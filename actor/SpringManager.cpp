@@ -80,27 +80,14 @@ void SpringManager::ResetSpringBones() {
         if (SpringBone* b = ref.get()) b->CacheTipPos(this);
 }
 
-engine::Vector3 SpringManager::GetPlatformPosition(const engine::Vector3& worldPos) const {
-    const SpringPlatform* p = platform.get();
-    return p ? p->transform()->InverseTransformPoint(worldPos) : worldPos;
-}
-engine::Vector3 SpringManager::GetPlatformDirection(const engine::Vector3& worldDir) const {
-    const SpringPlatform* p = platform.get();
-    return p ? p->transform()->InverseTransformDirection(worldDir) : worldDir;
-}
-engine::Vector3 SpringManager::GetWorldPosition(const engine::Vector3& platformPos) const {
-    const SpringPlatform* p = platform.get();
-    return p ? p->transform()->TransformPoint(platformPos) : platformPos;
-}
-engine::Vector3 SpringManager::GetWorldDirection(const engine::Vector3& platformDir) const {
-    const SpringPlatform* p = platform.get();
-    return p ? p->transform()->TransformDirection(platformDir) : platformDir;
-}
-
 void SpringManager::Simulate() {
     ++m_simulated;
+    m_live.clear();
     for (const engine::Ref<SpringCollider>& ref : springColliders)
-        if (SpringCollider* c = ref.get()) c->UpdateBeforeBone();
+        if (SpringCollider* c = ref.get()) {
+            c->UpdateBeforeBone();
+            m_live.push_back({c, c->part, c->shape()});
+        }
     for (const engine::Ref<SpringBone>& ref : springBones) {
         SpringBone* b = ref.get();
         if (b && b->threshold < dynamicRatio) b->UpdateSpring(this);

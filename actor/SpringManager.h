@@ -9,6 +9,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/base/Vector.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Transform.h"
 
 namespace zirvel {
 
@@ -46,10 +47,23 @@ public:
     void CollectSpringBones();
     void ResetSpringBones();
 
-    engine::Vector3 GetPlatformPosition(const engine::Vector3& worldPos) const;
-    engine::Vector3 GetPlatformDirection(const engine::Vector3& worldDir) const;
-    engine::Vector3 GetWorldPosition(const engine::Vector3& platformPos) const;
-    engine::Vector3 GetWorldDirection(const engine::Vector3& platformDir) const;
+    // Without a platform these return their argument.
+    engine::Vector3 GetPlatformPosition(const engine::Vector3& worldPos) const {
+        const SpringPlatform* p = platform.get();
+        return p ? p->transform()->InverseTransformPoint(worldPos) : worldPos;
+    }
+    engine::Vector3 GetPlatformDirection(const engine::Vector3& worldDir) const {
+        const SpringPlatform* p = platform.get();
+        return p ? p->transform()->InverseTransformDirection(worldDir) : worldDir;
+    }
+    engine::Vector3 GetWorldPosition(const engine::Vector3& platformPos) const {
+        const SpringPlatform* p = platform.get();
+        return p ? p->transform()->TransformPoint(platformPos) : platformPos;
+    }
+    engine::Vector3 GetWorldDirection(const engine::Vector3& platformDir) const {
+        const SpringPlatform* p = platform.get();
+        return p ? p->transform()->TransformDirection(platformDir) : platformDir;
+    }
 
     float dynamicRatio = 1.0f;
     float stiffnessForce = 0.0f;
@@ -62,6 +76,14 @@ public:
     int32_t FPSOverSwitchTargetUpdateCount = 0;
     engine::Ref<SpringPlatform> platform;
 
+    // The colliders of the update being run, with their shapes as it began.
+    struct LiveCollider {
+        SpringCollider* collider;
+        ColliderPart part;
+        SpringCollider::Shape shape;
+    };
+    const std::vector<LiveCollider>& liveColliders() const { return m_live; }
+
     // Simulation updates run since the manager was made (skipped frames not counted).
     int64_t simulatedUpdates() const { return m_simulated; }
 
@@ -72,6 +94,7 @@ private:
     void DropCollidersWithoutRadius();
 
     int64_t m_simulated = 0;
+    std::vector<LiveCollider> m_live;
 };
 
 // Wind that writes a small random sideways force into every bone of the manager on its object.

@@ -56,10 +56,15 @@ protected:
             Node("Hair1", {0.1, 0, 0}, {Spring(head + "/Hair1/Hair2")},
                  {Node("Hair2", {0, -0.1, 0}, {Spring(head + "/Hair1/Hair2/Hair3")}, {Node("Hair3", {0, -0.1, 0}, none)})});
         nlohmann::json loose = Node("Loose", {-0.1, 0, 0}, {Spring("")});
+        // A fringe whose tip rests inside a capsule over the face.
+        nlohmann::json fringe = Node("Fringe", {0, 0, -0.1}, {Spring(head + "/Fringe/FringeTip")}, {Node("FringeTip", {0, -0.1, 0}, none)});
+        nlohmann::json face = Node("Face", {0.02, -0.1, -0.1},
+                                   {{{"type", "SpringCapsuleCollider"},
+                                     {"fields", {{"axis", 1}, {"length", 0.05}, {"startRadius", 0.05}, {"endRadius", 0.05}, {"part", {"Head"}}}}}});
         nlohmann::json headColliders = {{{"type", "SpringSphereCollider"}, {"fields", {{"radius", 0.05}, {"part", {"Head"}}}}}};
         nlohmann::json flat = Node("Flat", {0, 0, 0}, {{{"type", "SpringSphereCollider"}, {"fields", {{"radius", 0}, {"part", {"Head"}}}}}});
-        nlohmann::json bones = nlohmann::json::array({{{"$ref", head + "/Hair1"}}, {{"$ref", head + "/Hair1/Hair2"}}, {{"$ref", head + "/Loose"}}});
-        nlohmann::json colliders = nlohmann::json::array({{{"$ref", head}}, {{"$ref", head + "/Flat"}}});
+        nlohmann::json bones = nlohmann::json::array({{{"$ref", head + "/Hair1"}}, {{"$ref", head + "/Hair1/Hair2"}}, {{"$ref", head + "/Loose"}}, {{"$ref", head + "/Fringe"}}});
+        nlohmann::json colliders = nlohmann::json::array({{{"$ref", head}}, {{"$ref", head + "/Flat"}}, {{"$ref", head + "/Face"}}});
         content.Json("Assets/GameRes/actor/skeleton/male_skeleton_002.prefab",
                      {{"name", "male_skeleton_002"},
                       {"components",
@@ -68,7 +73,7 @@ protected:
                       {"children",
                        {Node("Bip001", {0, 0, 0}, none,
                              {Node("Spine", {0, 1, 0}, none,
-                                   {Node("Head", {0, 0.6, 0}, headColliders, {Node("Point_Head", {0, 0, 0}, none), strand, loose, flat}),
+                                   {Node("Head", {0, 0.6, 0}, headColliders, {Node("Point_Head", {0, 0, 0}, none), strand, loose, flat, fringe, face}),
                                     Node("Point_Qunbai", {0, 0, 0}, none)})})}}});
         content.Json("Assets/GameRes/t/camera.prefab",
                      {{"name", "cam"}, {"tag", "MainCamera"}, {"transform", {{"position", {0, 1.5, -10}}}}, {"components", {{{"type", "Camera"}}}}});
@@ -119,14 +124,34 @@ TEST_F(SpringBoneTest, TheStrandSwingsOnATurnAndSettlesBackToRest) {
 TEST_F(SpringBoneTest, ContentWithoutAChildOrARadiusIsSkippedWithAWarning) {
     EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "springbone Loose child missing"));
     EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "spring collider Flat of male_skeleton_002(Clone) has no radius, skipped"));
-    ASSERT_EQ(manager->springColliders.size(), 1u);
+    ASSERT_EQ(manager->springColliders.size(), 2u);
     EXPECT_EQ(manager->springColliders[0]->gameObject()->name(), "Head");
+    EXPECT_EQ(manager->springColliders[1]->gameObject()->name(), "Face");
     engine::Transform* loose = Current()->GetBoneByName("Loose");
     ASSERT_NE(loose, nullptr);
     const engine::Quaternion before = loose->localRotation();
     Call("Place", {0.0, 90.0});
     harness.Step(10);
     EXPECT_LT(engine::Quaternion::Angle(loose->localRotation(), before), 0.01f);
+}
+
+TEST_F(SpringBoneTest, ACapsuleOverTheFacePushesTheFringeOut) {
+    engine::Transform* tip = Current()->GetBoneByName("FringeTip");
+    engine::Transform* face = Current()->GetBoneByName("Face");
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(face, nullptr);
+    // The distance of the tip from the capsule's upright axis.
+    auto off = [&] {
+        engine::Vector3 d = tip->position() - face->position();
+        d.y = 0.0f;
+        return d.magnitude();
+    };
+    harness.Step(30);
+    EXPECT_GT(off(), 0.06f);
+    // With the capsule's part switched away from the fringe's, the tip swings back into it.
+    manager->springColliders[1]->part = zirvel::ColliderPart::Leg;
+    harness.Step(120);
+    EXPECT_LT(off(), 0.03f);
 }
 
 // Frame time -> simulation updates over 24 frames: every frame below 65 per second, then once

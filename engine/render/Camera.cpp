@@ -13,7 +13,22 @@
 
 namespace engine {
 
+namespace {
+std::vector<Camera*>& Enabled() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
 Camera* Camera::main() {
+    // The enabled list holds exactly the cameras that are active and enabled: when at most one
+    // of them is tagged, it is the answer and the scene need not be walked. With several, the
+    // first in the scene's order wins, which only the walk knows.
+    Camera* only = nullptr;
+    int tagged = 0;
+    for (Camera* cam : Enabled())
+        if (cam->gameObject()->CompareTag("MainCamera") && ++tagged == 1) only = cam;
+    if (tagged <= 1) return only;
     for (GameObject* go : GameObject::FindGameObjectsWithTag("MainCamera")) {
         if (!go->activeInHierarchy()) continue;
         for (Camera* cam : go->GetComponents<Camera>())
@@ -35,13 +50,6 @@ void Camera::set_aspect(float aspect) {
     m_aspect = aspect;
     m_aspectSet = true;
 }
-
-namespace {
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-}  // namespace
 
 namespace detail {
 void ClearCameraList() { Enabled().clear(); }

@@ -219,12 +219,34 @@ void Transform::MarkDirty() {
     for (Transform* child : m_children) child->MarkDirty();
 }
 
+namespace {
+// a * b for two transform matrices (bottom rows 0 0 0 1): the same sums as the full product
+// without the terms that are zero.
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 r;
+    r.m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
+    r.m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
+    r.m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
+    r.m01 = a.m00 * b.m01 + a.m01 * b.m11 + a.m02 * b.m21;
+    r.m11 = a.m10 * b.m01 + a.m11 * b.m11 + a.m12 * b.m21;
+    r.m21 = a.m20 * b.m01 + a.m21 * b.m11 + a.m22 * b.m21;
+    r.m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02 * b.m22;
+    r.m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12 * b.m22;
+    r.m22 = a.m20 * b.m02 + a.m21 * b.m12 + a.m22 * b.m22;
+    r.m03 = a.m00 * b.m03 + a.m01 * b.m13 + a.m02 * b.m23 + a.m03;
+    r.m13 = a.m10 * b.m03 + a.m11 * b.m13 + a.m12 * b.m23 + a.m13;
+    r.m23 = a.m20 * b.m03 + a.m21 * b.m13 + a.m22 * b.m23 + a.m23;
+    r.m33 = 1.0f;
+    return r;
+}
+}  // namespace
+
 void Transform::UpdateWorld() const {
     if (!m_worldDirty) return;
     Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
     if (m_parent) {
         m_parent->UpdateWorld();
-        m_localToWorld = m_parent->m_localToWorld * local;
+        m_localToWorld = AffineProduct(m_parent->m_localToWorld, local);
         m_worldRotation = m_parent->m_worldRotation * m_localRotation;
     } else {
         m_localToWorld = local;
