@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/SceneSettings.h"
 #include "engine/assets/internal/AssetSource.h"
 #include "engine/assets/internal/ObjectTreeReader.h"
 #include "engine/base/Debug.h"
@@ -15,6 +16,12 @@ struct ScenesState {
     bool installed = false;
     std::map<int, Json> settings;  // by scene handle
 };
+
+// Settings readers by key, in registration order; kept across engine resets like the types.
+std::vector<std::pair<std::string, SceneSettings::Reader>>& Readers() {
+    static std::vector<std::pair<std::string, SceneSettings::Reader>> readers;
+    return readers;
+}
 
 ScenesState& S() {
     static ScenesState state;
@@ -87,6 +94,23 @@ void Build(const SceneAssetLocation& location, Scene target) {
     for (GameObject* root : roots) {
         if (root->alive()) SceneManager::MoveGameObjectToScene(root, target);
     }
+    const Json kept = S().settings[target.handle()];
+    const SceneSettings::AssetResolver resolve = [&ctx, holder](const Json& value) -> Object* {
+        std::string path, sub;
+        if (value.is_string()) {
+            path = value.get<std::string>();
+        } else if (value.is_object() && value.contains("$asset") && value["$asset"].is_string()) {
+            path = value["$asset"].get<std::string>();
+            if (auto s = value.find("sub"); s != value.end() && s->is_string()) sub = s->get<std::string>();
+        } else {
+            ctx.Warn("settings", "an asset reference must be {\"$asset\": path} or a path");
+            return nullptr;
+        }
+        return detail::ResolveAssetReference(path, sub, holder);
+    };
+    for (const auto& [key, reader] : Readers()) {
+        if (auto v = kept.find(key); v != kept.end() && reader) reader(target, *v, resolve);
+    }
 }
 
 }  // namespace
@@ -102,6 +126,10 @@ const Json* SceneAssets::GetSettings(Scene scene) {
     auto it = S().settings.find(scene.handle());
     return it == S().settings.end() ? nullptr : &it->second;
 }
+
+void SceneSettings::AddReader(std::string key, Reader reader) { Readers().emplace_back(std::move(key), std::move(reader)); }
+
+const Json* SceneSettings::Get(Scene scene) { return SceneAssets::GetSettings(scene); }
 
 void SceneAssets::Reset() {
     S().installed = false;

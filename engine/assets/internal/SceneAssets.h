@@ -10,7 +10,8 @@ namespace engine {
 // ("Town"), ignoring ASCII case; the first open bundle that has it wins.
 //
 // Content form (.scene): { "roots": [objects, as ObjectTreeReader reads them],
-//                          "settings": { render settings, lightmaps, light probes, nav mesh } }
+//                          "settings": { render settings, lightmaps, light probes,
+//                                        "navMesh": {"$asset": path of a baked .navmesh}, ... } }
 // The settings record is kept as it stands for the modules that read it.
 class SceneAssets {
 public:

@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "testkit/ContentBuilder.h"
 #include "testkit/GameHarness.h"
@@ -279,6 +280,55 @@ TEST(NavMeshTest, ThePackToolRefusesBadSources) {
         content.Runtime("").Json(kMesh, c.source);
         EXPECT_FALSE(content.Build());
         EXPECT_NE(content.error().find(c.error), std::string::npos) << content.error();
+    }
+}
+
+TEST(NavMeshTest, AScenesSettingsBringItsMeshWhileTheSceneIsLoaded) {
+    testkit::GameHarness harness;
+    RegisterNavTypes();
+    testkit::ContentBuilder content;
+    content.Runtime("");
+    const char* kNote = "Assets/GameRes/nav/note.txt";
+    // A second mesh whose bundle stays closed.
+    const char* kOther = "Assets/GameRes/nav/other.navmesh";
+    content.Json(kMesh, Floor()).Json(kOther, Floor()).Text(kNote, "not a mesh");
+    struct Case {
+        const char* scene;
+        nlohmann::json value;
+        bool walkable;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"Yard", {{"$asset", kMesh}}, true, nullptr},
+        {"Lane", kMesh, true, nullptr},
+        {"Attic", {{"$asset", kNote}}, false, "is not a navigation mesh"},
+        {"Cellar", {{"$asset", kOther}}, false, "is not loaded"},
+        {"Porch", 12, false, "an asset reference must be"},
+    };
+    for (const Case& c : cases) {
+        content.Json(std::string("Assets/Game/Scenes/") + c.scene + ".scene",
+                     {{"roots", {{{"name", std::string(c.scene) + "Root"}}}}, {"settings", {{"navMesh", c.value}}}});
+    }
+    ASSERT_TRUE(content.Build()) << content.error();
+    ASSERT_NE(AssetBundle::LoadFromFile(content.BundlePath(kMesh)), nullptr);
+    ASSERT_NE(AssetBundle::LoadFromFile(content.BundlePath(kNote)), nullptr);
+    for (const Case& c : cases) {
+        const std::string path = std::string("Assets/Game/Scenes/") + c.scene + ".scene";
+        ASSERT_NE(AssetBundle::LoadFromFile(content.BundlePath(path)), nullptr) << c.scene;
+        auto op = SceneManager::LoadSceneAsync(c.scene, LoadSceneMode::Additive);
+        ASSERT_NE(op, nullptr) << c.scene << harness.log().Dump();
+        harness.Step();
+        ASSERT_TRUE(op->isDone());
+        NavMeshHit hit;
+        EXPECT_EQ(NavMesh::SamplePosition(Vector3(3, 0, -5), hit, 1, NavMesh::AllAreas), c.walkable) << c.scene;
+        if (c.warning) {
+            EXPECT_TRUE(harness.log().Contains(LogType::Warning, c.warning)) << c.scene << harness.log().Dump();
+        }
+        // The mesh goes with its scene.
+        auto unload = SceneManager::UnloadSceneAsync(SceneManager::GetSceneByName(c.scene));
+        ASSERT_NE(unload, nullptr);
+        harness.Step();
+        EXPECT_FALSE(NavMesh::SamplePosition(Vector3(3, 0, -5), hit, 1, NavMesh::AllAreas)) << c.scene;
     }
 }
 
