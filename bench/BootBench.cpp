@@ -35,7 +35,7 @@ struct Folders {
         persistent = root + "/persistent";
         fs::create_directories(persistent);
         std::string error;
-        fs::path demo = fs::path(__FILE__).parent_path().parent_path() / "content" / "demo";
+        fs::path demo = fs::path(ZIRVEL_SOURCE_DIR) / "content" / "demo";
         if (!zirvel::pack::BuildContent(demo.string(), packaged, {}, error)) {
             std::fprintf(stderr, "packing the demo failed: %s\n", error.c_str());
             std::abort();

@@ -38,6 +38,11 @@ void Stop() {
     engine::Engine::Reset();
 }
 
+// Between measured frames: a burst of connections opened faster than the server accepts
+// them overflows its short listen queue, and the refused ones come back only after the
+// system's connect retries (seconds).
+void Pace() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
 // Steps (with a short sleep, the transfers run in real time) until `done` holds.
 template <class F>
 void Drain(F done) {
@@ -64,6 +69,7 @@ void ScriptRequests(benchmark::State& state) {
         started += net->requestSendCount;
         int lastCount = net->requestSendCount;
         while (started < kRequests && frames < 100000) {
+            Pace();
             engine::Engine::Step(kFrame);
             ++frames;
             // The counters start again at every statistics cut.
@@ -88,6 +94,7 @@ void OnePerFrame(benchmark::State& state) {
         long long frames = 0;
         for (int i = 0; i < kRequests; ++i) {
             if (i > 0) {
+                Pace();
                 engine::Engine::Step(kFrame);
                 ++frames;
             }
@@ -112,7 +119,12 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         testkit::LoopbackServer server;
-        server.Body("/r", "ok");
+        // Each answer closes its connection: a kept-alive one holds one of the server's few
+        // threads for seconds, and the last requests of a burst would wait for them.
+        testkit::LoopbackRoute route;
+        route.body = std::make_shared<std::string>("ok");
+        route.headers = {{"Connection", "close"}};
+        server.Route("/r", route);
         g_server = &server;
         status = bench::RunWithRatios(
             argc, argv,
