@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 #include "engine/base/Debug.h"
@@ -75,9 +78,115 @@ std::optional<std::string> AsyncHttpDownload::FileMd5(const std::string& path, c
 
 namespace {
 
+// The MD5 of a stream of bytes, worked out on a thread of its own so that the digest overlaps
+// the transfer instead of following it. The bytes are copied into a few large buffers that the
+// digest thread takes in order; the writer waits only when all of them are full.
+class DigestThread {
+public:
+    DigestThread() {
+        for (auto& buffer : m_buffers) {
+            buffer.reserve(kBufferBytes);
+            m_free.push_back(&buffer);
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~DigestThread() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    DigestThread(const DigestThread&) = delete;
+    DigestThread& operator=(const DigestThread&) = delete;
+
+    void Update(const void* bytes, size_t size) {
+        const auto* data = static_cast<const uint8_t*>(bytes);
+        while (size > 0) {
+            if (!m_filling && !(m_filling = TakeFree())) return;  // stopped
+            size_t n = std::min(size, kBufferBytes - m_filling->size());
+            m_filling->insert(m_filling->end(), data, data + n);
+            data += n;
+            size -= n;
+            if (m_filling->size() == kBufferBytes) Hand();
+        }
+    }
+
+    // Forgets every byte so far: the digest starts again.
+    void Restart() {
+        Drain();
+        m_digest.emplace(engine::DigestAlgorithm::MD5);
+    }
+
+    // The digest of every byte given; the object is used up.
+    std::string FinishHex() {
+        Drain();
+        return m_digest->FinishHex();
+    }
+
+private:
+    static constexpr size_t kBufferBytes = 512 * 1024;
+    using Buffer = std::vector<uint8_t>;
+
+    Buffer* TakeFree() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_free.empty() || m_stop; });
+        if (m_free.empty()) return nullptr;
+        Buffer* buffer = m_free.back();
+        m_free.pop_back();
+        return buffer;
+    }
+
+    void Hand() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_full.push_back(m_filling);
+        }
+        m_filling = nullptr;
+        m_wake.notify_all();
+    }
+
+    // Waits until the digest thread has taken in every byte given.
+    void Drain() {
+        if (m_filling && !m_filling->empty()) Hand();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return (m_full.empty() && !m_busy) || m_stop; });
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return !m_full.empty() || m_stop; });
+            if (m_stop) return;
+            Buffer* buffer = m_full.front();
+            m_full.pop_front();
+            m_busy = true;
+            lock.unlock();
+            m_digest->Update(buffer->data(), buffer->size());
+            buffer->clear();
+            lock.lock();
+            m_busy = false;
+            m_free.push_back(buffer);
+            m_wake.notify_all();
+        }
+    }
+
+    std::optional<engine::Digest> m_digest{std::in_place, engine::DigestAlgorithm::MD5};
+    Buffer m_buffers[4];
+    Buffer* m_filling = nullptr;  // the writer's, outside the lists
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Buffer*> m_free;
+    std::deque<Buffer*> m_full;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 // Adds the file's first `length` bytes to the digest; false when they cannot all be read or
 // `abort` is set meanwhile.
-bool DigestFilePart(const std::string& path, int64_t length, engine::Digest& digest, const std::atomic<bool>& abort) {
+bool DigestFilePart(const std::string& path, int64_t length, DigestThread& digest, const std::atomic<bool>& abort) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::vector<char> block(256 * 1024);
@@ -102,6 +211,30 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
     }
     return true;
 }
+
+// The body's bytes go to the partial file in large writes rather than one per transfer block.
+// Whatever was received reaches the file before it is closed, so a resume starts after it.
+class BufferedFile {
+public:
+    explicit BufferedFile(int fd) : m_fd(fd) { m_pending.reserve(kBytes); }
+
+    bool Write(const uint8_t* data, size_t n) {
+        if (m_pending.size() + n > kBytes && !Flush()) return false;
+        if (n >= kBytes) return WriteAll(m_fd, data, n);
+        m_pending.insert(m_pending.end(), data, data + n);
+        return true;
+    }
+    bool Flush() {
+        bool ok = WriteAll(m_fd, m_pending.data(), m_pending.size());
+        m_pending.clear();
+        return ok;
+    }
+
+private:
+    static constexpr size_t kBytes = 256 * 1024;
+    int m_fd;
+    std::vector<uint8_t> m_pending;
+};
 
 }  // namespace
 
@@ -250,14 +383,15 @@ bool AsyncHttpDownload::Download(Job& job) {
 
     // The partial file's digest grows with the bytes written, so that the finished file is
     // not read again: a resumed file's bytes so far go in first.
-    std::optional<engine::Digest> digest(std::in_place, engine::DigestAlgorithm::MD5);
-    if (offset > 0 && !DigestFilePart(job.partialPath, offset, *digest, abort)) {
+    DigestThread digest;
+    if (offset > 0 && !DigestFilePart(job.partialPath, offset, digest, abort)) {
         ::close(fd);
         if (abort) return false;
         job.log.Add(LogType::Warning, "AsyncHttpDownload stream read error! " + job.partialPath + ": " + ErrnoText());
         return false;
     }
 
+    BufferedFile file(fd);
     long refusedStatus = 0;
     std::string writeError;
     int64_t length = offset;
@@ -275,7 +409,7 @@ bool AsyncHttpDownload::Download(Job& job) {
             }
             job.log.Add(LogType::Log, "AsyncHttpDownload.Download, the range was not honoured, starting from 0");
             length = 0;
-            digest.emplace(engine::DigestAlgorithm::MD5);
+            digest.Restart();
             d.nowLength = 0;
             d.fpercent = 0.0f;
         }
@@ -284,17 +418,18 @@ bool AsyncHttpDownload::Download(Job& job) {
     auto onBlock = [&](std::span<const uint8_t> block) {
         while (d.pause && !abort) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (abort) return false;
-        if (!WriteAll(fd, block.data(), block.size())) {
+        if (!file.Write(block.data(), block.size())) {
             writeError = job.partialPath + ": " + ErrnoText();
             return false;
         }
-        digest->Update(block.data(), block.size());
+        digest.Update(block.data(), block.size());
         length += static_cast<int64_t>(block.size());
         d.fpercent = static_cast<float>(length) / static_cast<float>(job.size) * 100.0f;
         d.nowLength = static_cast<int32_t>(length);
         return length < job.size;
     };
     engine::net::BlockingHttpResponse response = engine::net::BlockingHttpClient::Get(request, onStatus, onBlock);
+    if (!file.Flush() && writeError.empty()) writeError = job.partialPath + ": " + ErrnoText();
     ::close(fd);
 
     using Outcome = engine::net::BlockingHttpResponse::Outcome;
@@ -316,12 +451,12 @@ bool AsyncHttpDownload::Download(Job& job) {
                                                            engine::net::HttpStatus::Name(static_cast<int>(refusedStatus))));
                 return false;
             }
-            if (!writeError.empty()) {
-                job.log.Add(LogType::Warning, engine::Format("AsyncHttpDownload stream read error! {0}", writeError));
-                return false;
-            }
-            break;  // the expected size was reached
+            break;  // the expected size was reached, or the file could not be written
         case Outcome::Completed: break;
+    }
+    if (!writeError.empty()) {
+        job.log.Add(LogType::Warning, engine::Format("AsyncHttpDownload stream read error! {0}", writeError));
+        return false;
     }
 
     // 7. Complete only with the expected size.
@@ -330,7 +465,7 @@ bool AsyncHttpDownload::Download(Job& job) {
         return false;
     }
     // The empty text when the file vanished meanwhile.
-    job.computedMd5 = engine::FileUtil::FileExists(job.partialPath) ? digest->FinishHex() : std::string();
+    job.computedMd5 = engine::FileUtil::FileExists(job.partialPath) ? digest.FinishHex() : std::string();
     return !abort;
 }
 

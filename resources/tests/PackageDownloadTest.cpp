@@ -244,6 +244,34 @@ TEST_F(PackageDownloadTest, CutBodyFailsKeepsWhatCameAndTheNextAttemptResumes) {
     EXPECT_TRUE(SameBytes(ReadFile(Cache("pkg.zip")), content));
 }
 
+// Files of several megabytes: the digest and the file writes take the bytes in large pieces,
+// and a resumed or restarted file must still come out whole with its digest.
+TEST_F(PackageDownloadTest, LargeFilesArriveWholeFreshResumedAndRestarted) {
+    const std::string content = Pattern(3 * 1024 * 1024 + 12345);
+    const int32_t size = static_cast<int32_t>(content.size());
+    struct Case {
+        const char* name;
+        size_t partial;      // bytes of the right content already in the partial file
+        bool honourRange;
+    };
+    const Case cases[] = {
+        {"fresh.zip", 0, true},
+        {"resumed.zip", 1024 * 1024 + 7, true},
+        {"restarted.zip", 700 * 1024 + 3, false},
+    };
+    for (const Case& c : cases) {
+        lua.Clear();
+        testkit::LoopbackRoute route;
+        route.body = std::make_shared<std::string>(content);
+        route.honourRange = c.honourRange;
+        server.Route(std::string("/files/") + c.name, route);
+        if (c.partial > 0) WriteFile(Cache(std::string(c.name) + ".temp"), content.substr(0, c.partial));
+        auto d = Start(c.name, Md5(content), size);
+        EXPECT_EQ(Terminal(RunToEnd(d)), std::vector<std::string>{Text("finish", "100", 30000, size, size, 0)}) << c.name;
+        EXPECT_TRUE(SameBytes(ReadFile(Cache(c.name)), content)) << c.name;
+    }
+}
+
 TEST_F(PackageDownloadTest, ServerIgnoringTheRangeRestartsTheFileInsteadOfAppending) {
     const std::string content = Pattern(90000);
     // The partial even holds wrong bytes: a whole answer replaces it.
