@@ -26,16 +26,19 @@ struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-// SHA-256 over several byte ranges in order.
+// SHA-256 over several byte ranges in order. The algorithm is looked up once and each thread
+// keeps its context: for a small bundle's table, setting them up cost more than the digest.
 Digest256 Sha256(std::initializer_list<std::span<const uint8_t>> parts) {
+    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    thread_local std::unique_ptr<EVP_MD_CTX, MdCtxFree> t_ctx(EVP_MD_CTX_new());
     Digest256 out{};
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    EVP_MD_CTX* ctx = t_ctx.get();
     unsigned int len = 0;
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return out;
+    if (!ctx || EVP_DigestInit_ex(ctx, md ? md : EVP_sha256(), nullptr) != 1) return out;
     for (auto part : parts) {
-        if (!part.empty()) EVP_DigestUpdate(ctx.get(), part.data(), part.size());
+        if (!part.empty()) EVP_DigestUpdate(ctx, part.data(), part.size());
     }
-    EVP_DigestFinal_ex(ctx.get(), out.data(), &len);
+    EVP_DigestFinal_ex(ctx, out.data(), &len);
     return out;
 }
 
@@ -314,33 +317,33 @@ bool BundleFile::Open(std::vector<uint8_t> bytes, std::string& error, const Bund
     assets.reserve(count);
     std::unordered_map<std::string, size_t> byPath;
     for (uint32_t i = 0; i < count; ++i) {
-        const std::string at = "not a bundle: asset " + std::to_string(i) + ": ";
-        if (static_cast<size_t>(end - p) < 2) return fail(at + "table truncated");
+        auto at = [i] { return "not a bundle: asset " + std::to_string(i) + ": "; };
+        if (static_cast<size_t>(end - p) < 2) return fail(at() + "table truncated");
         const uint16_t pathLen = GetU16(p);
         p += 2;
-        if (pathLen == 0) return fail(at + "empty path");
+        if (pathLen == 0) return fail(at() + "empty path");
         if (static_cast<size_t>(end - p) < size_t{pathLen} + 1 + 8 + 8 + 4)
-            return fail(at + "table truncated");
+            return fail(at() + "table truncated");
         BundleAssetInfo info;
         info.path.assign(reinterpret_cast<const char*>(p), pathLen);
         p += pathLen;
-        if (info.path.find('\0') != std::string::npos) return fail(at + "path holds NUL");
+        if (info.path.find('\0') != std::string::npos) return fail(at() + "path holds NUL");
         const uint8_t kind = *p++;
-        if (!IsKnownBundleAssetKind(kind)) return fail(at + "unknown kind " + std::to_string(kind));
+        if (!IsKnownBundleAssetKind(kind)) return fail(at() + "unknown kind " + std::to_string(kind));
         info.kind = static_cast<BundleAssetKind>(kind);
         info.offset = GetU64(p);
         p += 8;
         info.size = GetU64(p);
         p += 8;
         if (info.offset < payloadStart || info.offset > fileSize || info.size > fileSize - info.offset)
-            return fail(at + "payload outside the file");
+            return fail(at() + "payload outside the file");
         const uint32_t metaLen = GetU32(p);
         p += 4;
-        if (metaLen > static_cast<size_t>(end - p)) return fail(at + "table truncated");
+        if (metaLen > static_cast<size_t>(end - p)) return fail(at() + "table truncated");
         if (!DecodeMeta(std::string_view(reinterpret_cast<const char*>(p), metaLen), info.meta))
-            return fail(at + "bad metadata");
+            return fail(at() + "bad metadata");
         p += metaLen;
-        if (!byPath.emplace(info.path, assets.size()).second) return fail(at + "path given twice");
+        if (!byPath.emplace(info.path, assets.size()).second) return fail(at() + "path given twice");
         assets.push_back(std::move(info));
     }
     if (p != end) return fail("not a bundle: table longer than its entries");

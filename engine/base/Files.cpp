@@ -191,12 +191,13 @@ std::optional<std::vector<uint8_t>> FileUtil::ReadBytes(std::string_view path) {
         FailErrno("cannot read", path, err);
         return std::nullopt;
     }
-    std::vector<uint8_t> data;
-    if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-    // Read until the end rather than trusting the size: the file may grow, or report 0 (procfs).
-    uint8_t buf[65536];
+    // Straight into the result, with room for one byte more than the size: read until the
+    // end rather than trusting the size, the file may grow, or report 0 (procfs).
+    std::vector<uint8_t> data(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+    size_t length = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (length == data.size()) data.resize(data.size() * 2);
+        ssize_t n = ::read(fd, data.data() + length, data.size() - length);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -205,8 +206,9 @@ std::optional<std::vector<uint8_t>> FileUtil::ReadBytes(std::string_view path) {
             return std::nullopt;
         }
         if (n == 0) break;
-        data.insert(data.end(), buf, buf + n);
+        length += static_cast<size_t>(n);
     }
+    data.resize(length);
     ::close(fd);
     return data;
 }

@@ -26,15 +26,18 @@ std::string ObjectName(std::string_view path) {
 }  // namespace
 
 AssetSource::AssetSource(std::shared_ptr<const BundleFile> file, std::string label)
-    : m_file(std::move(file)), m_label(std::move(label)), m_slots(m_file->count()) {
-    const auto& assets = m_file->assets();
-    m_lower.reserve(assets.size());
-    for (size_t i = 0; i < assets.size(); ++i) m_lower.emplace(LowerAscii(assets[i].path), i);
-}
+    : m_file(std::move(file)), m_label(std::move(label)), m_slots(m_file->count()) {}
 
 int AssetSource::Find(std::string_view path) const {
     int exact = m_file->Find(path);
     if (exact >= 0) return exact;
+    // The case-blind index is made on the first look-up that needs it: most never do.
+    if (!m_lowerBuilt) {
+        const auto& assets = m_file->assets();
+        m_lower.reserve(assets.size());
+        for (size_t i = 0; i < assets.size(); ++i) m_lower.emplace(LowerAscii(assets[i].path), i);
+        m_lowerBuilt = true;
+    }
     auto it = m_lower.find(LowerAscii(path));
     return it == m_lower.end() ? -1 : static_cast<int>(it->second);
 }

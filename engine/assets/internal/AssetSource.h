@@ -47,7 +47,8 @@ private:
 
     std::shared_ptr<const BundleFile> m_file;
     std::string m_label;
-    std::unordered_map<std::string, size_t> m_lower;
+    mutable std::unordered_map<std::string, size_t> m_lower;
+    mutable bool m_lowerBuilt = false;
     std::vector<Slot> m_slots;
 };
 
