@@ -5,6 +5,7 @@
 
 #include "actor/ActorLinks.h"
 #include "actor/ActorSkeleton.h"
+#include "actor/ActorStateBehaviours.h"
 #include "actor/AnimatorCom.h"
 #include "actor/BattleCom.h"
 #include "actor/KneadFaceCom.h"
@@ -174,6 +175,8 @@ void Actor::ObserveActorReady(Callback action) {
 
 void Actor::OnSkeletonLoaded(ActorSkeleton* skeleton) {
     m_skeleton = skeleton;
+    if (skeleton && skeleton->gameObject())
+        for (AnimatorEventHandler* h : skeleton->gameObject()->GetComponentsInChildren<AnimatorEventHandler>(true)) h->SetActor(this);
     if (engine::Application::isPlaying()) {
         m_animator->OnSkeletonLoaded(skeleton);
         if (m_data && m_data->id != 0) m_animator->UpdateMoveSpeed();

@@ -5,6 +5,7 @@
 #include "actor/Actor.h"
 #include "actor/ActorManager.h"
 #include "actor/ActorSkeleton.h"
+#include "actor/AnimatorCom.h"
 #include "actor/Character.h"
 #include "actor/ImportFBXConst.h"
 #include "engine/lua/Class.h"
@@ -18,6 +19,51 @@ using engine::lua::LuaFunctionRef;
 using Record = std::shared_ptr<AppearanceData>;
 
 void BindActors(engine::lua::State& state) {
+    engine::lua::Enum<PlayerAnimState>(state, "Zirvel.PlayerAnimState")
+        .Value("Story", PlayerAnimState::Story)
+        .Value("LoveBusy", PlayerAnimState::LoveBusy)
+        .Value("LoveF2F", PlayerAnimState::LoveF2F)
+        .Value("ClothShow1", PlayerAnimState::ClothShow1)
+        .Value("ClothShow2", PlayerAnimState::ClothShow2)
+        .Value("ClothShow3", PlayerAnimState::ClothShow3)
+        .Value("ClothShow4", PlayerAnimState::ClothShow4)
+        .Value("ClothShow5", PlayerAnimState::ClothShow5)
+        .Value("ClothShow6", PlayerAnimState::ClothShow6)
+        .Value("ClothShow7", PlayerAnimState::ClothShow7)
+        .Value("Battle", PlayerAnimState::Battle)
+        .Value("Count", PlayerAnimState::Count);
+    engine::lua::Class<ActorAnimList>(state, "Zirvel.ActorAnimList")
+        .Base<AssetReportableScriptObject>()
+        .Field("idle1", &ActorAnimList::idle1)
+        .Field("idle1toidle2", &ActorAnimList::idle1toidle2)
+        .Field("idle1toidle3", &ActorAnimList::idle1toidle3)
+        .Field("idle1toidle4", &ActorAnimList::idle1toidle4)
+        .Field("idle1_actions", &ActorAnimList::idle1_actions)
+        .Field("idle2", &ActorAnimList::idle2)
+        .Field("idle2toidle3", &ActorAnimList::idle2toidle3)
+        .Field("idle2toidle1", &ActorAnimList::idle2toidle1)
+        .Field("idle2toidle4", &ActorAnimList::idle2toidle4)
+        .Field("idle2_actions", &ActorAnimList::idle2_actions)
+        .Field("idle3", &ActorAnimList::idle3)
+        .Field("idle3toidle2", &ActorAnimList::idle3toidle2)
+        .Field("idle3toidle1", &ActorAnimList::idle3toidle1)
+        .Field("idle3toidle4", &ActorAnimList::idle3toidle4)
+        .Field("idle3_actions", &ActorAnimList::idle3_actions)
+        .Field("idle4", &ActorAnimList::idle4)
+        .Field("idle4toidle1", &ActorAnimList::idle4toidle1)
+        .Field("idle4toidle2", &ActorAnimList::idle4toidle2)
+        .Field("idle4toidle3", &ActorAnimList::idle4toidle3)
+        .Field("idle4_actions", &ActorAnimList::idle4_actions)
+        .Field("walk", &ActorAnimList::walk)
+        .Field("run", &ActorAnimList::run)
+        .Field("stun", &ActorAnimList::stun)
+        .Field("hitback", &ActorAnimList::hitback)
+        .Field("specialActions", &ActorAnimList::specialActions)
+        .Static("ReportAsset", [](const std::string& name, int gender) {
+            std::vector<std::string> list;
+            ActorAnimList::ReportAsset(name, gender, list);
+            return list;
+        });
     engine::lua::Class<AppearanceData>(state, "Zirvel.AppearanceData")
         .Ctor([] { return std::make_shared<AppearanceData>(); })
         .Field("id", &AppearanceData::id)
@@ -86,6 +132,18 @@ void BindActors(engine::lua::State& state) {
         .Method("PlayAnimation", [](Actor& a, const std::string& n, int i, bool t) { a.PlayAnimation(n, i, t); })
         .Method("SetIdleState", [](Actor& a, const std::string& n, bool t) { a.SetIdleState(n, t); })
         .Method("PlayCurIdelAnimation", [](Actor& a, int ai, int ii, bool t) { a.PlayCurIdelAnimation(ai, ii, t); })
+        .Method("PlayAnimationWithIndex", [](Actor& a, int ai, bool t, int ii) { a.PlayAnimationWithIndex(ai, t, ii); })
+        .Method("PlayCurIdleAnimation", [](Actor& a, int ai, bool t) { a.PlayCurIdleAnimation(ai, t); })
+        .Method("SetIdleIndex", [](Actor& a, int i, bool t) { a.SetIdleIndex(i, t); })
+        .Method("ResetIdleAnim", [](Actor& a, bool t) { a.ResetIdleAnim(t); })
+        .Method("ResetAnimator", [](Actor& a, bool e) { a.ResetAnimator(e); })
+        .Method("ResetToIdle", [](Actor& a) { a.ResetToIdle(); })
+        .Method("GetCurrentAnimList", [](const Actor& a) { return a.GetCurrentAnimList(); })
+        .Method("GetAnimationIsPlay", [](const Actor& a) { return a.GetAnimationIsPlay(); })
+        .Method("SetAnimatorKeepShow", [](Actor& a, bool k) { a.SetAnimatorKeepShow(k); })
+        .Method("IsAnimatorKeepShow", [](const Actor& a) { return a.IsAnimatorKeepShow(); })
+        .Method("SetAnimatorSpeed", [](Actor& a, float s) { a.SetAnimatorSpeed(s); })
+        .Method("PlayAttachesAnimator", [](Actor& a) { a.PlayAttachesAnimator(); })
         .Method("GetBoneByName", [](const Actor& a, const std::string& n) { return a.GetBoneByName(n); })
         .Method("ShowActorAllParts", [](Actor& a, bool s) { a.ShowActorAllParts(s); })
         .Method("SetAppearanceShowState", [](Actor& a, int s) { a.SetAppearanceShowState(static_cast<AppearanceShowState>(s)); })

@@ -5,6 +5,7 @@
 #include "actor/ActorAttachItem.h"
 #include "actor/ActorManager.h"
 #include "actor/ActorSkeleton.h"
+#include "actor/ActorStateBehaviours.h"
 #include "actor/AnimatorCom.h"
 #include "actor/AppearanceData.h"
 #include "actor/BattleCom.h"
@@ -34,6 +35,11 @@ void RegisterActorTypes() {
     engine::TypeRegistry::Get().Register<VisibleSkeleton>();
     engine::TypeRegistry::Get().Register<RoleAttachItem>();
     engine::TypeRegistry::Get().Register<ActorAnimList>();
+    engine::TypeRegistry::Get().Register<BodyShowBehaviour>();
+    engine::TypeRegistry::Get().Register<FaceStateControl>();
+    engine::TypeRegistry::Get().Register<AnimatorEventCom>();
+    engine::TypeRegistry::Get().Register<AnimatorEventHandler>();
+    AnimatorEventHandler::RegisterMessages();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<BuildAsset>();
     r.Enum<EffectType>("EffectType", {{"Duration", EffectType::Duration}, {"Anim", EffectType::Anim},

@@ -86,6 +86,8 @@ void AttachesCom::LoadAttach(const std::string& partName, int32_t id) {
                     item->AttachToActor(owner.get());
                     slot->attach = item;
                     item->ToggleRenderers(false);
+                    // The attachment joins the body's current animation.
+                    if (Actor* a = owner.get()) a->PlayAttachesAnimator();
                 } else {
                     GameDebug::LogError("挂载物加载失败，请检查资源：" + path);
                 }

@@ -1,6 +1,7 @@
 #include "resources/ReusableBindings.h"
 
 #include "engine/lua/Class.h"
+#include "engine/scene/Behaviour.h"
 #include "resources/Reusable.h"
 
 namespace zirvel {

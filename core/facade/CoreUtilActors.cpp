@@ -10,6 +10,7 @@
 #include "core/facade/CoreUtil.h"
 #include "engine/lua/Class.h"
 #include "engine/scene/Transform.h"
+#include "render/LookAtIkController.h"
 #include "story/ActorLoader.h"
 #include "story/BattleLoader.h"
 #include "town/AICity.h"
@@ -70,6 +71,16 @@ void BindActorFacade(engine::lua::State& s) {
                 })
         .Static("GetActorBone", [](Actor* actor, const std::string& boneName) { return CoreUtil::GetActorBone(actor, boneName); })
         .Static("ShowActorItemTypeOr", [](int left, int right) { return left | right; })
+        .Static("InitLookAtIkController",
+                [](engine::Transform* t) {
+                    LookAtIkController* ik = t ? t->GetComponent<LookAtIkController>() : nullptr;
+                    if (ik) ik->Init();
+                })
+        .Static("EnableLookAtIk",
+                [](engine::Transform* t, bool enable) {
+                    LookAtIkController* ik = t ? t->GetComponent<LookAtIkController>() : nullptr;
+                    if (ik) ik->set_IKEnabled(enable);
+                })
         .Static("GetActorArray", [] { return ActorLoader::Instance()->GetActorArray(); })
         // story battles
         .Static("StartBattle", [] { BattleLoader::Instance()->StartBattle(); })

@@ -35,7 +35,8 @@ struct AnimationCurveBinding {
 };
 
 // A clip: its length in seconds, whether it loops, its events and its transform curves
-// (content: a data asset of type "AnimationClip").
+// (content: a data asset of type "AnimationClip", or a ".anim" file holding the same JSON, its
+// "type" optional).
 class AnimationClip : public ScriptableObject {
     ZIRVEL_TYPE(AnimationClip, ScriptableObject)
 

@@ -102,7 +102,8 @@ struct AnimatorControllerLayer {
     int FindState(std::string_view name) const;
 };
 
-// What an animator plays (content: a data asset of type "AnimatorController"). `layers` holds
+// What an animator plays (content: a data asset of type "AnimatorController", or a ".controller"
+// file of the same JSON). `layers` holds
 // the layers; a controller given only `states` has them as its base layer.
 class AnimatorController : public ScriptableObject {
     ZIRVEL_TYPE(AnimatorController, ScriptableObject)

@@ -68,6 +68,32 @@ Object* LoadDataAsset(AssetLoadRequest& r) {
     return obj;
 }
 
+// The engine's own asset files (".anim", ".controller", ".overrideController") hold the JSON of
+// a data asset of one type; "type" may be left out, and a type outside that one is refused.
+Object* LoadTypedDataAsset(AssetLoadRequest& r, const char* expected) {
+    Json doc;
+    if (!AssetLoaders::ParseJson(r, doc)) return nullptr;
+    auto t = doc.find("type");
+    if (t != doc.end() && !t->is_string()) {
+        AssetLoaders::Problem(r, "the \"type\" of the asset is not a name");
+        return nullptr;
+    }
+    const std::string name = t == doc.end() ? std::string(expected) : t->get<std::string>();
+    const TypeInfo* type = TypeRegistry::Get().Find(name);
+    const TypeInfo* want = TypeRegistry::Get().Find(expected);
+    if (!type || !want || !type->IsA(want) || !type->canMakeObject()) {
+        AssetLoaders::Problem(r, "'" + name + "' is not a " + expected);
+        return nullptr;
+    }
+    std::unique_ptr<Object> made = type->NewObject();
+    Object* obj = made.release();
+    obj->set_name(r.name);
+    r.publish(obj);
+    if (auto f = doc.find("fields"); f != doc.end()) type->ReadFields(obj, *f, r.read);
+    r.read.Resolve();
+    return obj;
+}
+
 Object* LoadTexture(AssetLoadRequest& r) {
     int64_t w = 0, h = 0;
     auto format = r.info.Meta("format");
@@ -270,6 +296,11 @@ void RegisterEngineAssetLoaders() {
     AssetLoaders::Register(BundleAssetKind::Font, LoadFont);
     AssetLoaders::Register(BundleAssetKind::Prefab, LoadTemplate);
     AssetLoaders::Register(BundleAssetKind::DataAsset, LoadDataAsset);
+    AssetLoaders::Register(BundleAssetKind::Anim, [](AssetLoadRequest& r) { return LoadTypedDataAsset(r, "AnimationClip"); });
+    AssetLoaders::Register(BundleAssetKind::Controller,
+                           [](AssetLoadRequest& r) { return LoadTypedDataAsset(r, "AnimatorController"); });
+    AssetLoaders::Register(BundleAssetKind::OverrideController,
+                           [](AssetLoadRequest& r) { return LoadTypedDataAsset(r, "AnimatorOverrideController"); });
     AssetLoaders::Register(BundleAssetKind::Texture, LoadTexture);
     AssetLoaders::Register(BundleAssetKind::Audio, LoadAudio);
     AssetLoaders::Register(BundleAssetKind::Shader, LoadShader);

@@ -49,7 +49,8 @@ function StartIk(ik, target)
     ik.areaAngle_Vertical_Max = 70
     ik.enterAreaSpeed = 4
     ik.exitAreaSpeed = 2
-    ik:Init()
+    -- through the facade, as the game starts it
+    Zirvel.CoreUtil.InitLookAtIkController(ik.transform)
     return ik.IKEnabled
 end
 function Ik(ik)
