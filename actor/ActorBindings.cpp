@@ -32,38 +32,6 @@ void BindActors(engine::lua::State& state) {
         .Value("ClothShow7", PlayerAnimState::ClothShow7)
         .Value("Battle", PlayerAnimState::Battle)
         .Value("Count", PlayerAnimState::Count);
-    engine::lua::Class<ActorAnimList>(state, "Zirvel.ActorAnimList")
-        .Base<AssetReportableScriptObject>()
-        .Field("idle1", &ActorAnimList::idle1)
-        .Field("idle1toidle2", &ActorAnimList::idle1toidle2)
-        .Field("idle1toidle3", &ActorAnimList::idle1toidle3)
-        .Field("idle1toidle4", &ActorAnimList::idle1toidle4)
-        .Field("idle1_actions", &ActorAnimList::idle1_actions)
-        .Field("idle2", &ActorAnimList::idle2)
-        .Field("idle2toidle3", &ActorAnimList::idle2toidle3)
-        .Field("idle2toidle1", &ActorAnimList::idle2toidle1)
-        .Field("idle2toidle4", &ActorAnimList::idle2toidle4)
-        .Field("idle2_actions", &ActorAnimList::idle2_actions)
-        .Field("idle3", &ActorAnimList::idle3)
-        .Field("idle3toidle2", &ActorAnimList::idle3toidle2)
-        .Field("idle3toidle1", &ActorAnimList::idle3toidle1)
-        .Field("idle3toidle4", &ActorAnimList::idle3toidle4)
-        .Field("idle3_actions", &ActorAnimList::idle3_actions)
-        .Field("idle4", &ActorAnimList::idle4)
-        .Field("idle4toidle1", &ActorAnimList::idle4toidle1)
-        .Field("idle4toidle2", &ActorAnimList::idle4toidle2)
-        .Field("idle4toidle3", &ActorAnimList::idle4toidle3)
-        .Field("idle4_actions", &ActorAnimList::idle4_actions)
-        .Field("walk", &ActorAnimList::walk)
-        .Field("run", &ActorAnimList::run)
-        .Field("stun", &ActorAnimList::stun)
-        .Field("hitback", &ActorAnimList::hitback)
-        .Field("specialActions", &ActorAnimList::specialActions)
-        .Static("ReportAsset", [](const std::string& name, int gender) {
-            std::vector<std::string> list;
-            ActorAnimList::ReportAsset(name, gender, list);
-            return list;
-        });
     engine::lua::Class<AppearanceData>(state, "Zirvel.AppearanceData")
         .Ctor([] { return std::make_shared<AppearanceData>(); })
         .Field("id", &AppearanceData::id)
@@ -241,6 +209,42 @@ void BindActors(engine::lua::State& state) {
         })
         .Static("GetSkeletonName", [](int id, int i) { return ImportFBXConst::GetSkeletonName(id, i); })
         .Static("GetAttachConfigPath", [](int id) { return ImportFBXConst::GetAttachConfigPath(id); });
+}
+
+// The actors' animation configuration; its base class comes with the data asset bindings.
+void BindActorAnimList(engine::lua::State& state) {
+    engine::lua::Class<ActorAnimList>(state, "Zirvel.ActorAnimList")
+        .Base<AssetReportableScriptObject>()
+        .Field("idle1", &ActorAnimList::idle1)
+        .Field("idle1toidle2", &ActorAnimList::idle1toidle2)
+        .Field("idle1toidle3", &ActorAnimList::idle1toidle3)
+        .Field("idle1toidle4", &ActorAnimList::idle1toidle4)
+        .Field("idle1_actions", &ActorAnimList::idle1_actions)
+        .Field("idle2", &ActorAnimList::idle2)
+        .Field("idle2toidle3", &ActorAnimList::idle2toidle3)
+        .Field("idle2toidle1", &ActorAnimList::idle2toidle1)
+        .Field("idle2toidle4", &ActorAnimList::idle2toidle4)
+        .Field("idle2_actions", &ActorAnimList::idle2_actions)
+        .Field("idle3", &ActorAnimList::idle3)
+        .Field("idle3toidle2", &ActorAnimList::idle3toidle2)
+        .Field("idle3toidle1", &ActorAnimList::idle3toidle1)
+        .Field("idle3toidle4", &ActorAnimList::idle3toidle4)
+        .Field("idle3_actions", &ActorAnimList::idle3_actions)
+        .Field("idle4", &ActorAnimList::idle4)
+        .Field("idle4toidle1", &ActorAnimList::idle4toidle1)
+        .Field("idle4toidle2", &ActorAnimList::idle4toidle2)
+        .Field("idle4toidle3", &ActorAnimList::idle4toidle3)
+        .Field("idle4_actions", &ActorAnimList::idle4_actions)
+        .Field("walk", &ActorAnimList::walk)
+        .Field("run", &ActorAnimList::run)
+        .Field("stun", &ActorAnimList::stun)
+        .Field("hitback", &ActorAnimList::hitback)
+        .Field("specialActions", &ActorAnimList::specialActions)
+        .Static("ReportAsset", [](const std::string& name, int gender) {
+            std::vector<std::string> list;
+            ActorAnimList::ReportAsset(name, gender, list);
+            return list;
+        });
 }
 
 }  // namespace zirvel

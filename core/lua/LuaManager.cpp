@@ -243,6 +243,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindUIParts(s);
     BindCamerasAndGuides(s);
     BindDataAndMaps(s);
+    BindActorAnimList(s);
     BindAnimation(s);
     BindNavigation(s);
 }

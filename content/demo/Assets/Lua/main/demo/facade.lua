@@ -5,6 +5,7 @@ local cjson = require "cjson"
 local render = require "demo.render"
 local face = require "demo.face"
 local actors = require "demo.actors"
+local anim = require "demo.anim"
 local walk = require "demo.walk"
 
 local CoreUtil = Zirvel.CoreUtil
@@ -61,10 +62,12 @@ function facade.Run()
     render.Run()
     actors.Run(function()
       walk.Run(function()
-        moveFile()
-        request(function()
-          say("the demo is done; CoreUtil.ExitGame ends the run")
-          CoreUtil.ExitGame()
+        anim.Run(function()
+          moveFile()
+          request(function()
+            say("the demo is done; CoreUtil.ExitGame ends the run")
+            CoreUtil.ExitGame()
+          end)
         end)
       end)
     end)
