@@ -122,6 +122,7 @@ void Actor::set_isPlayer(bool player) {
 void Actor::set_moveSpeed(float speed) {
     m_speed = speed;
     m_animator->UpdateMoveSpeed();
+    if (auto* follower = dynamic_cast<IActorTracer*>(m_tracer.get())) follower->SetTracerSpeed(speed);
 }
 
 void Actor::LoadData(const AppearanceData* data, zirvel::AppearanceLevel lod) {
@@ -262,6 +263,7 @@ void Actor::ResetActor() {
     DestroyBattleCom();
     DetachRoleHUD();
     RemoveCollider();
+    RemoveTracer();
     set_moveSpeed(0.0f);
     ResetAnimator(false);
     if (ShadowObject* s = m_shadow.get()) s->ReleaseShadow();

@@ -177,6 +177,10 @@ public:
     virtual void AttachToActor(Actor* actor);
     void EnableMobileControl();
     void DisableMobileControl();
+    // Places the actor on a map path at a distance along it and lets it follow the path.
+    void TracePath(engine::Component* path, float pos, bool traceReverse, float horizontalOffset);
+    void RemoveTracer();
+    engine::Component* tracer() const { return m_tracer.get(); }
     engine::Transform* GetCameraPoint();
     void SetCameraPoint();
 
@@ -228,6 +232,7 @@ private:
     std::unique_ptr<AttachesCom> m_attach;
     std::unique_ptr<ActorAttachEffectCom> m_attachEffect;
     engine::Ref<ActorSkeleton> m_skeleton;
+    engine::Ref<engine::Component> m_tracer;
     engine::Ref<engine::Behaviour> m_hud;
     engine::Ref<engine::Component> m_collider;
     engine::Ref<engine::Component> m_rigidbody;

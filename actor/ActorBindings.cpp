@@ -150,6 +150,10 @@ void BindActors(engine::lua::State& state) {
         .Method("EnableMobileControl", [](Actor& a) { a.EnableMobileControl(); })
         .Method("DisableMobileControl", [](Actor& a) { a.DisableMobileControl(); })
         .Method("GetCameraPoint", [](Actor& a) { return a.GetCameraPoint(); })
+        .Method("TracePath", [](Actor& a, engine::Component* path, float pos, bool reverse, float offset) {
+            a.TracePath(path, pos, reverse, offset);
+        })
+        .Method("RemoveTracer", [](Actor& a) { a.RemoveTracer(); })
         .Method("SetupCollider", [](Actor& a) { a.SetupCollider(); })
         .Method("RemoveCollider", [](Actor& a) { a.RemoveCollider(); })
         .Method("AttachRoleHUD",

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "engine/base/Quaternion.h"
+#include "engine/base/Vector.h"
+
 namespace engine {
+class Component;
 class Transform;
 }
 
@@ -30,6 +34,26 @@ class IRoleHud {
 public:
     virtual ~IRoleHud() = default;
     virtual void SetUpUIItem(const std::string& packageName, const std::string& itemId) = 0;
+};
+
+// A spline path of a map that an actor can be placed on and follow.
+class IActorPath {
+public:
+    virtual ~IActorPath() = default;
+    // Position, orientation and tangent in world space at a distance along the path.
+    virtual void EvaluateAtDistance(float distance, engine::Vector3& position, engine::Quaternion& orientation,
+                                    engine::Vector3& tangent) const = 0;
+};
+
+// The component that moves an actor along a path.
+class IActorTracer {
+public:
+    virtual ~IActorTracer() = default;
+    // `path` is a component that is an IActorPath.
+    virtual void Follow(engine::Component* path, float speed, bool reverse, float horizontalOffset) = 0;
+    virtual void SetTracerSpeed(float speed) = 0;
+    // Distance along the path.
+    virtual void SetTracerPosition(float distance) = 0;
 };
 
 // The player's proximity selector of usable objects.

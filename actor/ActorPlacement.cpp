@@ -122,6 +122,36 @@ void Actor::DisableMobileControl() {
     if (auto* agent = GetComponent<engine::NavMeshAgent>()) agent->set_enabled(false);
 }
 
+void Actor::TracePath(engine::Component* path, float pos, bool traceReverse, float horizontalOffset) {
+    auto* spline = dynamic_cast<IActorPath*>(path);
+    if (!spline) {
+        GameDebug::LogWarning("Actor.TracePath: no path to trace");
+        return;
+    }
+    engine::Vector3 position, tangent;
+    engine::Quaternion orientation;
+    spline->EvaluateAtDistance(pos, position, orientation, tangent);
+    if (traceReverse) {
+        tangent = -tangent;
+        orientation = engine::Quaternion::Euler(0.0f, orientation.eulerAngles().y - 180.0f, 0.0f);
+    }
+    position += engine::Vector3(tangent.z, 0.0f, -tangent.x).normalized() * horizontalOffset;
+    Relocate(position, orientation);
+    if (!m_tracer) {
+        const engine::TypeInfo* type = engine::TypeRegistry::Get().Find("PathTracer");
+        if (type && type->canMakeComponent()) m_tracer = gameObject()->AddComponent(type->NewComponent());
+    }
+    auto* follower = dynamic_cast<IActorTracer*>(m_tracer.get());
+    if (!follower) return;
+    follower->Follow(path, m_speed, traceReverse, horizontalOffset);
+    if (pos > 0.0f) follower->SetTracerPosition(pos);
+}
+
+void Actor::RemoveTracer() {
+    if (engine::Component* c = m_tracer.get()) engine::Object::Destroy(c);
+    m_tracer = nullptr;
+}
+
 engine::Transform* Actor::GetCameraPoint() {
     if (!cameraPoint) SetCameraPoint();
     return cameraPoint.get();

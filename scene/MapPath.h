@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "actor/ActorLinks.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector.h"
@@ -13,7 +14,7 @@ namespace zirvel {
 // one way-point to the next, with the way-points' tangents as handles. A position along the
 // path is native (way-point index plus fraction), a distance, or a fraction of the length.
 // Way-points are in the path object's local space; distances are measured there too.
-class MapPath : public engine::Behaviour {
+class MapPath : public engine::Behaviour, public IActorPath {
     ZIRVEL_TYPE(MapPath, engine::Behaviour)
 
 public:
@@ -25,7 +26,9 @@ public:
     enum class PositionUnits { PathUnits = 0, Distance = 1, Normalized = 2 };
 
     static void Describe(engine::TypeBuilder<MapPath>& t) {
-        t.Field("m_Looped", &MapPath::m_Looped).Field("m_Resolution", &MapPath::m_Resolution);
+        t.Field("m_Waypoints", &MapPath::m_Waypoints)
+            .Field("m_Looped", &MapPath::m_Looped)
+            .Field("m_Resolution", &MapPath::m_Resolution);
     }
 
     // Editing the way-points, the loop flag or the resolution needs InvalidateDistanceCache.
@@ -53,6 +56,13 @@ public:
     engine::Vector3 EvaluatePosition(float pos) const;
     engine::Vector3 EvaluateTangent(float pos) const;
     engine::Quaternion EvaluateOrientation(float pos) const;
+
+    void EvaluateAtDistance(float distance, engine::Vector3& position, engine::Quaternion& orientation,
+                            engine::Vector3& tangent) const override {
+        position = EvaluatePositionAtUnit(distance, PositionUnits::Distance);
+        orientation = EvaluateOrientationAtUnit(distance, PositionUnits::Distance);
+        tangent = EvaluateTangentAtUnit(distance, PositionUnits::Distance);
+    }
 
 private:
     float StandardizePos(float pos) const;

@@ -29,6 +29,13 @@ void PathTracer::Step(UpdateMethod phase, float dt) {
     SetCartPosition(engine::Application::isPlaying() ? m_Speed * dt : 0.0f);
 }
 
+void PathTracer::Follow(engine::Component* path, float speed, bool reverse, float horizontalOffset) {
+    m_Path = dynamic_cast<MapPath*>(path);
+    m_Speed = speed;
+    trace_Reverse = reverse;
+    m_HOffset = horizontalOffset;
+}
+
 void PathTracer::Update() { Step(UpdateMethod::Update, engine::Time::deltaTime()); }
 void PathTracer::FixedUpdate() { Step(UpdateMethod::FixedUpdate, engine::Time::fixedDeltaTime()); }
 void PathTracer::LateUpdate() { Step(UpdateMethod::LateUpdate, engine::Time::deltaTime()); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actor/ActorLinks.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "scene/MapPath.h"
@@ -8,7 +9,7 @@ namespace zirvel {
 
 // Moves its scene object along a map path at m_Speed units per second, forwards or (reversed)
 // backwards facing backwards, offset sideways by m_HOffset.
-class PathTracer : public engine::Behaviour {
+class PathTracer : public engine::Behaviour, public IActorTracer {
     ZIRVEL_TYPE(PathTracer, engine::Behaviour)
 
 public:
@@ -33,6 +34,11 @@ public:
     // Moves the position by deltaDistance (back when reversed) and places the object there.
     void SetCartPosition(float deltaDistance);
     engine::Vector3 GetCartPosition(float deltaDistance);
+
+    // The actor's view: the path to follow and how, its speed, its distance along the path.
+    void Follow(engine::Component* path, float speed, bool reverse, float horizontalOffset) override;
+    void SetTracerSpeed(float speed) override { m_Speed = speed; }
+    void SetTracerPosition(float distance) override { m_Position = distance; }
 
     void Update() override;
     void FixedUpdate() override;

@@ -28,6 +28,12 @@ void RegisterSceneTypes() {
     r.Register<LevelPartMap>();
     r.Register<MapLoader>();
     r.Register<MapLoader2>();
+    {
+        auto w = r.Record<MapPath::Waypoint>("MapPathWaypoint");
+        w.Field("position", &MapPath::Waypoint::position)
+            .Field("tangent", &MapPath::Waypoint::tangent)
+            .Field("roll", &MapPath::Waypoint::roll);
+    }
     r.Register<MapPath>();
     r.Register<MapStudioRoom>();
     r.Register<PathTracer>();

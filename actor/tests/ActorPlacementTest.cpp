@@ -19,6 +19,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/gui/GRoot.h"
 #include "resources/ResourceManager.h"
+#include "scene/MapPath.h"
+#include "scene/PathTracer.h"
 #include "story/ZirvelSelector.h"
 
 namespace actortest {
@@ -89,6 +91,11 @@ function Jump(key, x, z, yaw)
   c:MoveToDestinationDirect(Vector3.New(x, 0, z), Quaternion.Euler(0, yaw, 0))
   return c:IsAutoMoving()
 end
+function Trace(key, road, pos, reverse, offset)
+  actors[key]:TracePath(road:GetComponent("MapPath"), pos, reverse, offset)
+end
+function Speed(key, v) actors[key].moveSpeed = v end
+function Untrace(key) actors[key]:RemoveTracer() end
 function Moving(key) return Mobile(key, true):IsAutoMoving(), actors[key].moveSpeed end
 )";
 
@@ -134,6 +141,15 @@ protected:
                      {{"name", "Chair"},
                       {"transform", {{"position", {2, 0, 3}}}},
                       {"children", {Node("Seat", {0, 0.5f, 0}, {Node("BindPos", {0, 0.2f, 0.1f})})}}});
+        content.Json(g + "walk/road.prefab",
+                     {{"name", "Road"},
+                      {"transform", {{"position", {10, 0, 0}}}},
+                      {"components",
+                       {{{"type", "MapPath"},
+                         {"fields",
+                          {{"m_Waypoints",
+                            {{{"position", {0, 0, 0}}, {"tangent", {0, 0, 10.0 / 3.0}}},
+                             {{"position", {0, 0, 10}}, {"tangent", {0, 0, 10.0 / 3.0}}}}}}}}}}});
         content.Json(g + "walk/rock.prefab", {{"name", "Rock"}, {"transform", {{"position", {-3, 0, 1}}}}});
         content.Json(g + "walk/camera.prefab",
                      {{"name", "Eye"},
@@ -224,6 +240,52 @@ TEST_F(ActorPlacementTest, ScriptsPlaceReparentHideAndAttachTheActor) {
     ExpectNear(point->localPosition(), Vector3(0.03f, 1.32f, 2.06f));
     ExpectNear(point->localEulerAngles(), Vector3(11.7f, 179.76f, 0), 1e-2f);
     EXPECT_EQ(t->Find("cameraPoint"), point) << "one anchor, made at load";
+}
+
+TEST_F(ActorPlacementTest, AnActorTracesAMapPathForwardsOrBackAndFollowsItAtItsSpeed) {
+    zirvel::Actor* a = LoadReady("hero", 2);
+    ASSERT_NE(a, nullptr);
+    GameObject* road = Spawn("road");
+    ASSERT_NE(road, nullptr);
+    engine::Transform* t = a->transform();
+    struct Case {
+        float pos;
+        bool reverse;
+        float offset;
+        Vector3 at;
+        float yaw;
+        float tracerPos;  // the follower's own distance afterwards
+    };
+    const Case cases[] = {
+        {4, false, 1, {11, 0, 4}, 0, 4},
+        // Turned round, the offset is to the other side.
+        {6, true, 1, {9, 0, 6}, 180, 6},
+        // At 0 the actor stands at the start; the follower keeps its own distance.
+        {0, false, 0, {10, 0, 0}, 0, 6},
+    };
+    for (const Case& c : cases) {
+        Call("Trace", {"hero", Value(road), c.pos, c.reverse, c.offset});
+        ExpectNear(t->position(), c.at, 1e-3f);
+        EXPECT_NEAR(std::fmod(t->eulerAngles().y + 360.0f, 360.0f), c.yaw, 1e-2f) << c.pos;
+        auto* tracer = a->GetComponent<zirvel::PathTracer>();
+        ASSERT_NE(tracer, nullptr);
+        EXPECT_EQ(a->GetComponents<zirvel::PathTracer>().size(), 1u);
+        EXPECT_EQ(tracer->m_Path.get(), road->GetComponent<zirvel::MapPath>());
+        EXPECT_EQ(tracer->trace_Reverse, c.reverse);
+        EXPECT_FLOAT_EQ(tracer->m_HOffset, c.offset);
+        EXPECT_FLOAT_EQ(tracer->m_Position, c.tracerPos);
+        EXPECT_FLOAT_EQ(tracer->m_Speed, 0.0f) << "the actor stands";
+    }
+    // The actor's speed drives the follower: two units a second along the path.
+    Call("Trace", {"hero", Value(road), 1, false, 0});
+    Call("Speed", {"hero", 2});
+    EXPECT_FLOAT_EQ(a->GetComponent<zirvel::PathTracer>()->m_Speed, 2.0f);
+    harness.Step(30);
+    EXPECT_NEAR(t->position().z, 3.0f, 0.1f);
+    Call("Untrace", {"hero"});
+    harness.Step();
+    EXPECT_EQ(a->GetComponent<zirvel::PathTracer>(), nullptr);
+    EXPECT_EQ(a->tracer(), nullptr);
 }
 
 TEST_F(ActorPlacementTest, TheColliderComesOnceAndThePlayerGetsABodyAndASelector) {
