@@ -84,6 +84,8 @@ void EffectItem::InitShow() {
 
 void EffectItem::InitSpeed(float speedScale) {
     speed = speedScale;
+    // Scaling by 1 leaves every speed as it is.
+    if (speedScale == 1.0f) return;
     if (engine::GameObject* go = gameObject())
         for (engine::ParticleSystem* p : go->GetComponentsInChildren<engine::ParticleSystem>(true))
             p->main().simulationSpeed *= speedScale;

@@ -105,11 +105,9 @@ void EffectManager::LoadEffect(const std::string& path, ItemCallback callback) {
         callback(nullptr);
         return;
     }
-    for (EffectConfigInfo& info : infoList) {
-        if (info.configPath != path) continue;
-        if (!info.config) break;
-        info.Retain();
-        CreateEffectFromConfig(info.config.get(), std::move(callback));
+    if (EffectConfigInfo* info = FindInfo(path); info && info->config) {
+        info->Retain();
+        CreateEffectFromConfig(info->config.get(), std::move(callback));
         return;
     }
     ResourceManager* res = GameRoot::ExistingResources();
@@ -129,9 +127,26 @@ void EffectManager::LoadEffect(const std::string& path, ItemCallback callback) {
                                  [&](const EffectConfigInfo& i) { return i.configPath == path && !i.config; });
         EffectConfigInfo record{path, config, 1};
         if (same != self->infoList.end()) *same = std::move(record);
-        else self->infoList.push_back(std::move(record));
+        else self->AddInfo(std::move(record));
         self->CreateEffectFromConfig(config, callback);
     });
+}
+
+EffectConfigInfo* EffectManager::FindInfo(const std::string& path) {
+    auto it = m_infoIndex.find(path);
+    const bool fresh = m_infoIndex.size() <= infoList.size() &&
+                       (it == m_infoIndex.end() || (it->second < infoList.size() && infoList[it->second].configPath == path));
+    if (!fresh) {
+        m_infoIndex.clear();
+        for (size_t i = 0; i < infoList.size(); ++i) m_infoIndex.try_emplace(infoList[i].configPath, i);
+        it = m_infoIndex.find(path);
+    }
+    return it == m_infoIndex.end() ? nullptr : &infoList[it->second];
+}
+
+void EffectManager::AddInfo(EffectConfigInfo record) {
+    m_infoIndex.try_emplace(record.configPath, infoList.size());
+    infoList.push_back(std::move(record));
 }
 
 void EffectManager::LoadEffectWithoutConfig(const std::string& path, ItemCallback callback) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "actor/EffectItem.h"
@@ -79,6 +80,15 @@ public:
     std::function<void()> effectDelayCallback;
     bool isDestroying = false;
     std::vector<EffectConfigInfo> infoList;
+
+private:
+    // The first record of `infoList` with that path, or null.
+    EffectConfigInfo* FindInfo(const std::string& path);
+    void AddInfo(EffectConfigInfo record);
+
+    // Configuration path -> index of its first record in `infoList`, rebuilt when the list was
+    // changed from outside.
+    std::unordered_map<std::string, size_t> m_infoIndex;
 };
 
 }  // namespace zirvel
