@@ -7,6 +7,7 @@
 #include "pack/IndexFile.h"
 #include "pack/ActorTemplateCheck.h"
 #include "pack/RenderAssetCheck.h"
+#include "pack/TimelineCheck.h"
 #include "pack/UIPackageCheck.h"
 #include "resources/AssetBundleManager.h"
 
@@ -205,6 +206,7 @@ bool BuildContent(const std::string& tree, const std::string& outText, const Bui
             return false;
         if (!CheckRenderAsset(a.format.kind, a.displayPath, imported[i].data, error)) return false;
         if (!CheckActorTemplate(a.format.kind, a.displayPath, imported[i].data, error)) return false;
+        if (!CheckTimeline(a.format.kind, a.displayPath, imported[i].data, error)) return false;
     }
     std::vector<ImportedAsset> builtins(content.builtins.size());
     std::vector<std::vector<std::string>> builtinRefs(content.builtins.size());
@@ -212,6 +214,7 @@ bool BuildContent(const std::string& tree, const std::string& outText, const Bui
         const auto& a = content.builtins[i];
         if (!ImportAsset(a.file, a.displayPath, a.format, builtins[i], error)) return false;
         if (!CheckRenderAsset(a.format.kind, a.displayPath, builtins[i].data, error)) return false;
+        if (!CheckTimeline(a.format.kind, a.displayPath, builtins[i].data, error)) return false;
         builtinRefs[i] = builtins[i].references;
     }
 

@@ -1,10 +1,13 @@
 #include "engine/timeline/PlayableDirector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/base/Debug.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
@@ -17,16 +20,41 @@ std::vector<Ref<PlayableDirector>>& Playing() {
 
 void EnsureClock() {
     static const bool wired = [] {
+        // After the animators (orders 0 and 1): what the tracks pose wins over the state machines.
         Engine::AddHook(
-            EnginePhase::Animation, [] { PlayableDirector::TickAll(Time::deltaTime(), Time::unscaledDeltaTime()); }, 0,
+            EnginePhase::Animation, [] { PlayableDirector::TickAll(Time::deltaTime(), Time::unscaledDeltaTime()); }, 2,
             HookLifetime::Permanent);
-        Engine::AddResetHandler([] { Playing().clear(); });
+        Engine::AddResetHandler([] {
+            Playing().clear();
+            PlayableDirector::TickAll(0.0, 0.0);
+        });
         return true;
     }();
     (void)wired;
 }
 
+std::string ObjectName(const Object* o) { return o ? o->name() : std::string(); }
+
 }  // namespace
+
+// Graphs torn down while one of their behaviours was running; freed by the next clock tick.
+std::vector<std::vector<PlayableDirector::TrackRun>>& PlayableDirector::Graveyard() {
+    static std::vector<std::vector<TrackRun>> graphs;
+    return graphs;
+}
+
+namespace {
+
+}  // namespace
+
+Object* ExposedReference::Resolve(const PlayableDirector* director) const {
+    if (director && !exposedName.empty()) {
+        bool valid = false;
+        Object* value = director->GetReferenceValue(exposedName, valid);
+        if (valid) return value;
+    }
+    return defaultValue.get();
+}
 
 void PlayableDirector::set_playableAsset(PlayableAsset* asset) {
     if (asset == m_asset.get()) return;
@@ -39,9 +67,168 @@ double PlayableDirector::duration() const {
     return a ? a->duration() : 0.0;
 }
 
+Object* PlayableDirector::ContentBinding(const TrackAsset* track) const {
+    if (!track) return nullptr;
+    for (const DirectorBinding& b : m_bindings) {
+        if (b.track == track->name()) return b.value.get();
+    }
+    return nullptr;
+}
+
+Object* PlayableDirector::GetGenericBinding(const Object* track) const {
+    for (const auto& [key, value] : m_setBindings) {
+        if (key.get() == track && track) return value.get();
+    }
+    return ContentBinding(dynamic_cast<const TrackAsset*>(track));
+}
+
+void PlayableDirector::SetGenericBinding(Object* track, Object* value) {
+    if (!track) return;
+    std::erase_if(m_setBindings, [](const auto& e) { return !e.first.get(); });
+    bool found = false;
+    for (auto& e : m_setBindings) {
+        if (e.first.get() == track) {
+            e.second = value;
+            found = true;
+        }
+    }
+    if (!found) m_setBindings.emplace_back(track, value);
+    for (TrackRun& run : m_graph) {
+        if (run.track.get() == track) run.bound = run.track->ResolveBinding(value);
+    }
+}
+
+void PlayableDirector::ClearGenericBinding(const Object* track) {
+    std::erase_if(m_setBindings, [track](const auto& e) { return !e.first.get() || e.first.get() == track; });
+    for (TrackRun& run : m_graph) {
+        if (run.track.get() == track) run.bound = run.track->ResolveBinding(ContentBinding(run.track.get()));
+    }
+}
+
+void PlayableDirector::SetReferenceValue(const std::string& name, Object* value) {
+    for (ExposedReferenceValue& e : m_exposed) {
+        if (e.name == name) {
+            e.value = value;
+            return;
+        }
+    }
+    m_exposed.push_back({name, value});
+}
+
+Object* PlayableDirector::GetReferenceValue(const std::string& name, bool& valid) const {
+    for (const ExposedReferenceValue& e : m_exposed) {
+        if (e.name == name) {
+            valid = true;
+            return e.value.get();
+        }
+    }
+    valid = false;
+    return nullptr;
+}
+
+void PlayableDirector::ClearReferenceValue(const std::string& name) {
+    std::erase_if(m_exposed, [&name](const ExposedReferenceValue& e) { return e.name == name; });
+}
+
+void PlayableDirector::BuildGraph() {
+    m_graph.clear();
+    m_valid = true;
+    PlayableAsset* asset = m_asset.get();
+    m_graphDuration = asset ? asset->duration() : 0.0;
+    auto* timeline = dynamic_cast<TimelineAsset*>(asset);
+    if (!timeline) return;
+    std::vector<TrackAsset*> outputs = timeline->GetOutputTracks();
+    for (const DirectorBinding& b : m_bindings) {
+        const bool known = std::any_of(outputs.begin(), outputs.end(), [&b](TrackAsset* t) { return t->name() == b.track; });
+        if (!known) {
+            Debug::LogWarning("PlayableDirector '" + ObjectName(gameObject()) + "': timeline '" + timeline->name() +
+                              "' has no track '" + b.track + "' to bind");
+        }
+    }
+    m_graph.reserve(outputs.size());
+    for (TrackAsset* track : outputs) {
+        bool muted = false;
+        for (TrackAsset* t = track; t && !muted; t = t->parent()) muted = t->muted();
+        if (muted) continue;
+        TrackRun& run = m_graph.emplace_back();
+        run.track = track;
+        run.bound = track->ResolveBinding(GetGenericBinding(track));
+        run.clips.resize(track->GetClips().size());
+        size_t i = 0;
+        for (const TimelineClip& clip : track->GetClips()) {
+            Playable& p = run.clips[i++];
+            p.m_clip = &clip;
+            p.m_track = track;
+            p.m_director = this;
+            p.m_duration = clip.localDuration();
+            p.m_time = clip.clipIn;
+            if (PlayableAsset* a = clip.asset.get()) p.m_behaviour = a->CreateBehaviour(*this, clip);
+            run.mixer.m_inputs.push_back(&p);
+        }
+        run.mixer.m_track = track;
+        run.mixer.m_director = this;
+        run.mixer.m_duration = track->duration();
+        run.mixer.m_behaviour = track->CreateTrackMixer(*this);
+    }
+    const Ref<PlayableDirector> self(this);
+    for (size_t r = 0; r < m_graph.size() && self.get() && m_valid; ++r) {
+        for (size_t c = 0; c < m_graph[r].clips.size() && m_valid; ++c) {
+            Playable& p = m_graph[r].clips[c];
+            if (p.m_behaviour) p.m_behaviour->OnGraphStart(p);
+        }
+        if (m_valid && r < m_graph.size() && m_graph[r].mixer.m_behaviour) m_graph[r].mixer.m_behaviour->OnGraphStart(m_graph[r].mixer);
+    }
+}
+
+void PlayableDirector::PauseClips(std::vector<TrackRun>& graph) {
+    FrameData fd;
+    fd.director = this;
+    for (TrackRun& run : graph) {
+        for (Playable& p : run.clips) {
+            if (!p.m_playing) continue;
+            p.m_playing = false;
+            fd.time = p.m_time;
+            fd.duration = p.m_duration;
+            fd.weight = p.m_weight;
+            if (p.m_behaviour) p.m_behaviour->OnBehaviourPause(p, fd);
+        }
+        if (run.mixer.m_playing) {
+            run.mixer.m_playing = false;
+            fd.time = run.mixer.m_time;
+            fd.duration = run.mixer.m_duration;
+            fd.weight = run.mixer.m_weight;
+            if (run.mixer.m_behaviour) run.mixer.m_behaviour->OnBehaviourPause(run.mixer, fd);
+        }
+    }
+}
+
+void PlayableDirector::TearDown() {
+    // Taken out first: a behaviour told of the stop may build a new graph.
+    std::vector<TrackRun> graph = std::move(m_graph);
+    m_graph.clear();
+    for (TrackRun& run : graph) {
+        if (!run.track.get()) {
+            // The timeline went first: its clips are gone.
+            for (Playable& p : run.clips) p.m_clip = nullptr;
+        }
+    }
+    PauseClips(graph);
+    for (TrackRun& run : graph) {
+        for (Playable& p : run.clips) {
+            if (p.m_behaviour) p.m_behaviour->OnGraphStop(p);
+        }
+        if (run.mixer.m_behaviour) run.mixer.m_behaviour->OnGraphStop(run.mixer);
+    }
+    if (m_evaluating) {
+        // Stopped from inside one of its own behaviours: they are freed after the evaluation.
+        Graveyard().push_back(std::move(graph));
+    }
+}
+
 void PlayableDirector::Play() {
     if (!m_asset || (m_valid && m_state == PlayState::Playing)) return;
-    m_valid = true;
+    if (!m_valid) BuildGraph();
+    if (!m_valid) return;
     m_state = PlayState::Playing;
     Track();
     played.Raise(this);
@@ -53,7 +240,10 @@ void PlayableDirector::Play(PlayableAsset* asset) {
 }
 
 void PlayableDirector::Pause() {
-    if (m_valid) m_state = PlayState::Paused;
+    if (!m_valid || m_state != PlayState::Playing) return;
+    m_state = PlayState::Paused;
+    PauseClips(m_graph);
+    paused.Raise(this);
 }
 
 void PlayableDirector::Resume() {
@@ -64,16 +254,130 @@ void PlayableDirector::Resume() {
 
 void PlayableDirector::Stop() {
     if (!m_valid) return;
+    if (m_evaluating) {
+        m_stopAfterEvaluation = true;
+        return;
+    }
     m_valid = false;
     m_state = PlayState::Paused;
+    TearDown();
     m_time = m_initialTime;
     stopped.Raise(this);
 }
 
 void PlayableDirector::Evaluate() {
     if (!m_asset) return;
-    m_evaluatedTime = m_time;
+    if (!m_valid) BuildGraph();
+    EvaluateAt(m_time, m_time - m_evaluatedTime);
+}
+
+void PlayableDirector::RebuildGraph() {
+    if (!m_valid) return;
+    if (m_evaluating) {
+        m_rebuildAfterEvaluation = true;
+        return;
+    }
+    TearDown();
+    BuildGraph();
+}
+
+Playable* PlayableDirector::GetTrackMixer(const TrackAsset* track) {
+    for (TrackRun& run : m_graph) {
+        if (run.track.get() == track && track) return &run.mixer;
+    }
+    return nullptr;
+}
+
+std::vector<Playable*> PlayableDirector::GetClipPlayables(const TrackAsset* track) {
+    std::vector<Playable*> out;
+    if (Playable* m = GetTrackMixer(track)) out = m->m_inputs;
+    return out;
+}
+
+void PlayableDirector::EvaluateAt(double time, double dt) {
+    m_evaluatedTime = time;
     ++m_evaluations;
+    const bool playing = m_state == PlayState::Playing;
+    const Ref<PlayableDirector> self(this);
+    m_evaluating = true;
+    FrameData fd;
+    fd.deltaTime = dt;
+    fd.director = this;
+    const double end = m_graphDuration;
+    for (size_t r = 0; r < m_graph.size(); ++r) {
+        TrackRun& run = m_graph[r];
+        if (!run.track.get()) continue;
+        float sum = 0.0f;
+        // Transitions first, so that every clip knows its weight before the mixer runs.
+        for (Playable& p : run.clips) {
+            const TimelineClip& c = *p.m_clip;
+            const double clipEnd = c.end();
+            // A clip ending with the timeline still plays at its last instant.
+            p.m_active = time >= c.start && (time < clipEnd || (time <= clipEnd && clipEnd >= end));
+            if (!p.m_active) {
+                p.m_weight = 0.0f;
+                if (p.m_playing) {
+                    p.m_playing = false;
+                    fd.time = p.m_time;
+                    fd.duration = p.m_duration;
+                    fd.weight = 0.0f;
+                    if (p.m_behaviour) p.m_behaviour->OnBehaviourPause(p, fd);
+                    if (!self.get()) return;
+                }
+                continue;
+            }
+            p.m_time = c.ToLocalTime(time);
+            p.m_weight = c.EvaluateWeight(time);
+            sum += p.m_weight;
+            if (playing && !p.m_playing) {
+                p.m_playing = true;
+                fd.time = p.m_time;
+                fd.duration = p.m_duration;
+                fd.weight = p.m_weight;
+                if (p.m_behaviour) p.m_behaviour->OnBehaviourPlay(p, fd);
+                if (!self.get()) return;
+            }
+        }
+        Object* bound = run.bound.get();
+        for (Playable& p : run.clips) {
+            if (!p.m_active || !p.m_behaviour) continue;
+            fd.time = p.m_time;
+            fd.duration = p.m_duration;
+            fd.weight = p.m_weight;
+            p.m_behaviour->PrepareFrame(p, fd);
+            if (!self.get()) return;
+            p.m_behaviour->ProcessFrame(p, fd, bound);
+            if (!self.get()) return;
+        }
+        Playable& m = run.mixer;
+        m.m_time = time;
+        m.m_weight = sum;
+        if (m.m_behaviour) {
+            fd.time = time;
+            fd.duration = m.m_duration;
+            fd.weight = sum;
+            if (playing && !m.m_playing) {
+                m.m_playing = true;
+                m.m_behaviour->OnBehaviourPlay(m, fd);
+                if (!self.get()) return;
+            }
+            m.m_behaviour->PrepareFrame(m, fd);
+            if (!self.get()) return;
+            m.m_behaviour->ProcessFrame(m, fd, bound);
+            if (!self.get()) return;
+        } else if (playing) {
+            m.m_playing = true;
+        }
+    }
+    m_evaluating = false;
+    if (m_stopAfterEvaluation) {
+        m_stopAfterEvaluation = false;
+        m_rebuildAfterEvaluation = false;
+        Stop();
+    } else if (m_rebuildAfterEvaluation) {
+        m_rebuildAfterEvaluation = false;
+        RebuildGraph();
+    }
 }
 
 void PlayableDirector::Awake() {
@@ -84,6 +388,7 @@ void PlayableDirector::Awake() {
 void PlayableDirector::OnDisable() { Stop(); }
 
 void PlayableDirector::OnDestroy() {
+    if (m_valid) TearDown();
     m_valid = false;
     m_state = PlayState::Paused;
 }
@@ -96,8 +401,13 @@ void PlayableDirector::Track() {
 }
 
 void PlayableDirector::Tick(double dt) {
-    m_time += dt;
-    double length = duration();
+    if (!m_asset) {
+        Stop();
+        return;
+    }
+    const double step = dt * m_speed;
+    m_time += step;
+    const double length = m_graphDuration;
     if (m_time >= length) {
         switch (m_wrapMode) {
             case DirectorWrapMode::Hold: m_time = length; break;
@@ -108,10 +418,11 @@ void PlayableDirector::Tick(double dt) {
                 return;
         }
     }
-    Evaluate();
+    EvaluateAt(m_time, step);
 }
 
 void PlayableDirector::TickAll(double scaledDt, double unscaledDt) {
+    Graveyard().clear();
     std::vector<Ref<PlayableDirector>>& list = Playing();
     // Handlers of `stopped` may start other directors; those join from the next frame.
     std::vector<Ref<PlayableDirector>> now = list;

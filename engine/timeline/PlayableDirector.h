@@ -1,9 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/timeline/PlayableAsset.h"
+#include "engine/timeline/TimelineAsset.h"
 
 namespace engine {
 
@@ -11,10 +17,34 @@ enum class PlayState { Paused = 0, Playing = 1 };
 enum class DirectorUpdateMode { GameTime = 1, UnscaledGameTime = 2, Manual = 3 };
 enum class DirectorWrapMode { Hold = 0, Loop = 1, None = 2 };
 
-// Plays a playable asset on a clock. Play builds the graph (the director becomes valid) and
-// Stop tears it down; a stopped director reads Paused, like a paused one, and differs only by
-// isValid. The clock advances in the frame's animation phase by the scaled or unscaled frame
-// time unless the update mode is Manual; at the asset's end the wrap mode holds, loops or stops.
+// A director's object for the output tracks of a given name (content form of the bindings).
+struct DirectorBinding {
+    std::string track;
+    Ref<Object> value;
+
+    static void Describe(TypeBuilder<DirectorBinding>& t) {
+        t.Field("track", &DirectorBinding::track).Field("value", &DirectorBinding::value);
+    }
+};
+
+// The director's value of one exposed reference.
+struct ExposedReferenceValue {
+    std::string name;
+    Ref<Object> value;
+
+    static void Describe(TypeBuilder<ExposedReferenceValue>& t) {
+        t.Field("name", &ExposedReferenceValue::name).Field("value", &ExposedReferenceValue::value);
+    }
+};
+
+// Plays a playable asset on a clock. Play (or Evaluate) builds the graph (the director becomes
+// valid): one node per clip of every output track that is not muted, with the behaviour its
+// asset makes, and one mixer per track; Stop tears it down. A stopped director reads Paused,
+// like a paused one, and differs only by isValid. The clock advances in the frame's animation
+// phase (after the animators) by the scaled or unscaled frame time times the root speed,
+// unless the update mode is Manual; at the asset's end the wrap mode holds, loops or stops.
+// Each track is bound to an object: the one set by SetGenericBinding, else the content binding
+// of the track's name.
 class PlayableDirector final : public Behaviour {
     ZIRVEL_TYPE(PlayableDirector, Behaviour)
 
@@ -24,7 +54,9 @@ public:
             .Field("playOnAwake", &PlayableDirector::m_playOnAwake)
             .Field("initialTime", &PlayableDirector::m_initialTime)
             .Field("timeUpdateMode", &PlayableDirector::m_updateMode)
-            .Field("extrapolationMode", &PlayableDirector::m_wrapMode);
+            .Field("extrapolationMode", &PlayableDirector::m_wrapMode)
+            .Field("bindings", &PlayableDirector::m_bindings)
+            .Field("exposedReferences", &PlayableDirector::m_exposed);
     }
 
     PlayableAsset* playableAsset() const { return m_asset.get(); }
@@ -47,24 +79,51 @@ public:
     bool playOnAwake() const { return m_playOnAwake; }
     void set_playOnAwake(bool on) { m_playOnAwake = on; }
 
-    // Nothing without an asset or while playing; otherwise plays from the current time and
-    // raises `played`.
+    // Multiplies the clock's steps; negative counts as 0. Kept across plays.
+    double rootSpeed() const { return m_speed; }
+    void set_rootSpeed(double speed) { m_speed = speed > 0.0 ? speed : 0.0; }
+
+    // The object `track` (a track of the asset) is bound to: the one set here, else the content
+    // binding of its name; null when unbound. A change reaches a built graph at once.
+    Object* GetGenericBinding(const Object* track) const;
+    void SetGenericBinding(Object* track, Object* value);
+    void ClearGenericBinding(const Object* track);
+    const std::vector<DirectorBinding>& bindings() const { return m_bindings; }
+
+    // Exposed references: values by name for the clips' ExposedReference fields.
+    void SetReferenceValue(const std::string& name, Object* value);
+    Object* GetReferenceValue(const std::string& name, bool& valid) const;
+    void ClearReferenceValue(const std::string& name);
+
+    // Nothing without an asset or while playing; otherwise builds the graph when there is none,
+    // plays from the current time and raises `played`.
     void Play();
     void Play(PlayableAsset* asset);
+    // Pauses the playing clips and raises `paused`; nothing unless playing.
     void Pause();
     // Continues a paused, valid director.
     void Resume();
     // Tears the graph down, puts the time back to initialTime and raises `stopped`; nothing
-    // when the director is not valid.
+    // when the director is not valid. Called from a behaviour, it acts once the evaluation
+    // in progress has ended.
     void Stop();
-    // Evaluates the asset at the current time without moving the clock.
+    // Evaluates the asset at the current time without moving the clock, building the graph
+    // when there is none.
     void Evaluate();
+    // Builds the graph again (bindings and clips as they are now); the clock keeps its time.
+    void RebuildGraph();
+
+    // The graph's nodes of one output track: its mixer and its clips; null when the track is
+    // not in the graph.
+    Playable* GetTrackMixer(const TrackAsset* track);
+    std::vector<Playable*> GetClipPlayables(const TrackAsset* track);
 
     // The time of the last evaluation and how many there were (what tracks will receive).
     double lastEvaluatedTime() const { return m_evaluatedTime; }
     int evaluationCount() const { return m_evaluations; }
 
     Event<PlayableDirector*> played;
+    Event<PlayableDirector*> paused;
     Event<PlayableDirector*> stopped;
 
     void Awake() override;
@@ -75,8 +134,21 @@ public:
     static void TickAll(double scaledDt, double unscaledDt);
 
 private:
+    struct TrackRun {
+        Ref<TrackAsset> track;
+        Ref<Object> bound;  // what the track made of its binding
+        Playable mixer;
+        std::vector<Playable> clips;
+    };
+
+    static std::vector<std::vector<TrackRun>>& Graveyard();
     void Tick(double dt);
     void Track();
+    void BuildGraph();
+    void TearDown();
+    void EvaluateAt(double time, double dt);
+    void PauseClips(std::vector<TrackRun>& graph);
+    Object* ContentBinding(const TrackAsset* track) const;
 
     Ref<PlayableAsset> m_asset;
     bool m_playOnAwake = true;
@@ -89,6 +161,15 @@ private:
     double m_evaluatedTime = 0.0;
     int m_evaluations = 0;
     bool m_tracked = false;
+    double m_speed = 1.0;
+    std::vector<DirectorBinding> m_bindings;
+    std::vector<ExposedReferenceValue> m_exposed;
+    std::vector<std::pair<Ref<Object>, Ref<Object>>> m_setBindings;
+    std::vector<TrackRun> m_graph;
+    double m_graphDuration = 0.0;
+    bool m_evaluating = false;
+    bool m_stopAfterEvaluation = false;
+    bool m_rebuildAfterEvaluation = false;
 };
 
 }  // namespace engine
