@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -354,6 +355,112 @@ TEST(TimelineReaderTest, AGoodDocumentHasNoProblems) {
         {"kind": "RecorderTrack", "clips": [{"duration": 1, "asset": {"fields": {"tag": "x", "stops": true}}}]}]})"),
                  nullptr, nullptr, problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+}  // namespace
+
+namespace {
+
+struct Made {
+    TimelineAsset* timeline;
+    TrackAsset* track;
+    PlayableDirector* director;
+};
+
+// Two one-second clips "a" and "b" on a game track, and a director for them.
+Made MakeRecorderTimeline(bool secondStops = false) {
+    RegisterGameTracks();
+    auto* timeline = ScriptableObject::CreateInstance<TimelineAsset>();
+    auto* track = timeline->CreateTrack<RecorderTrack>(nullptr, "rec");
+    for (const char* tag : {"a", "b"}) {
+        auto* clip = ScriptableObject::CreateInstance<RecorderClip>();
+        clip->tag = tag;
+        clip->stops = secondStops && tag[0] == 'b';
+        track->CreateClip(clip);
+    }
+    auto* d = GameObject::Create("director")->AddComponent<PlayableDirector>();
+    d->set_playableAsset(timeline);
+    return {timeline, track, d};
+}
+
+size_t CountOf(const std::string& call) { return static_cast<size_t>(std::count(Calls().begin(), Calls().end(), call)); }
+
+TEST(DirectorControlTest, RootSpeedPauseAndLoop) {
+    testkit::GameHarness h(QuarterSecondFrames());
+    Calls().clear();
+    Made m = MakeRecorderTimeline();
+    EXPECT_DOUBLE_EQ(m.track->GetClips()[1].start, 1.0);  // a new clip goes after the last
+    EXPECT_DOUBLE_EQ(m.director->duration(), 2.0);
+    int paused = 0;
+    m.director->paused.Add([&paused](PlayableDirector*) { ++paused; });
+    m.director->set_rootSpeed(2.0);
+    m.director->set_extrapolationMode(DirectorWrapMode::Loop);
+    m.director->Play();
+    h.Step(2);
+    EXPECT_DOUBLE_EQ(m.director->time(), 1.0);
+    m.director->Pause();
+    m.director->Pause();  // already paused
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(Calls().back(), "mix pause");
+    m.director->Resume();
+    h.Step(3);  // 1.5, 0 (looped), 0.5
+    EXPECT_DOUBLE_EQ(m.director->time(), 0.5);
+    EXPECT_EQ(CountOf("a play 0.50"), 1u);
+    EXPECT_EQ(CountOf("b play 0.00"), 1u);
+    EXPECT_EQ(CountOf("b play 0.50"), 1u);  // resumed
+    EXPECT_EQ(CountOf("a play 0.00"), 1u);  // looped
+    m.director->set_rootSpeed(-1.0);
+    EXPECT_DOUBLE_EQ(m.director->rootSpeed(), 0.0);
+}
+
+TEST(DirectorControlTest, BindingsSetAtRunTimeAndExposedReferences) {
+    testkit::GameHarness h(QuarterSecondFrames());
+    Calls().clear();
+    Made m = MakeRecorderTimeline();
+    GameObject* hero = GameObject::Create("hero");
+    m.director->set_timeUpdateMode(DirectorUpdateMode::Manual);
+    m.director->Play();
+    m.director->Evaluate();
+    EXPECT_EQ(Calls().back(), "mix 0.00/2.00 w1.00 @-");
+    m.director->SetGenericBinding(m.track, hero);  // reaches the built graph
+    EXPECT_EQ(m.director->GetGenericBinding(m.track), hero);
+    m.director->Evaluate();
+    EXPECT_EQ(Calls().back(), "mix 0.00/2.00 w1.00 @hero");
+    m.director->ClearGenericBinding(m.track);
+    m.director->Evaluate();
+    EXPECT_EQ(Calls().back(), "mix 0.00/2.00 w1.00 @-");
+
+    bool valid = true;
+    EXPECT_EQ(m.director->GetReferenceValue("sub", valid), nullptr);
+    EXPECT_FALSE(valid);
+    m.director->SetReferenceValue("sub", hero);
+    EXPECT_EQ(m.director->GetReferenceValue("sub", valid), hero);
+    EXPECT_TRUE(valid);
+    ExposedReference ref{"sub", nullptr};
+    EXPECT_EQ(ref.Resolve(m.director), hero);
+    m.director->ClearReferenceValue("sub");
+    EXPECT_EQ(ref.Resolve(m.director), nullptr);
+}
+
+TEST(DirectorControlTest, ABehaviourMayStopItsDirector) {
+    testkit::GameHarness h(QuarterSecondFrames());
+    Calls().clear();
+    Made m = MakeRecorderTimeline(true);
+    int stopped = 0;
+    m.director->stopped.Add([&stopped](PlayableDirector*) { ++stopped; });
+    m.director->set_time(1.0);
+    m.director->Play();
+    h.Step(1);
+    EXPECT_FALSE(m.director->isValid());
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(Calls().back(), "mix stop");
+    EXPECT_EQ(CountOf("b pause"), 1u);
+    h.Step(2);  // nothing left to tick
+    // Destroying the timeline under a playing director stops it at its next step.
+    m.director->Play(m.timeline);
+    Object::DestroyImmediate(m.timeline);
+    h.Step(1);
+    EXPECT_FALSE(m.director->isValid());
 }
 
 }  // namespace
