@@ -42,6 +42,7 @@ void Character::Link() {
 }
 
 void Character::Awake() { Link(); }
+void Character::OnDisable() { m_arrivalPending = false; }
 void Character::Start() {
     m_Agent = GetComponent<engine::NavMeshAgent>();
     m_Actor = GetComponent<Actor>();
@@ -126,6 +127,8 @@ void Character::Update() {
     engine::NavMeshAgent* a = agent();
     if (!a || !a->isActiveAndEnabled() || !a->isOnNavMesh() || a->pathPending()) return;
     float speed = a->desiredVelocity().magnitude();
+    // A path taken away by someone else (reset, agent switched off) ends the walk where it is.
+    if (m_arrivalPending && !a->hasPath()) m_arrivalPending = false;
     if (m_arrivalPending) {
         const float d = a->remainingDistance();
         const float s = a->stoppingDistance;
@@ -166,10 +169,9 @@ void Character::OnTriggerEnter(engine::Ref<engine::Object> other) {
     IInteractable* spot = InteractableOn(c);
     if (!spot) return;
     spot->OnCharacterEnter();
-    engine::NavMeshAgent* a = agent();
-    // Standing (no walk under way): used at once; walking: used on arrival.
-    const bool walking = a && a->hasPath() && !a->isStopped && m_arrivalPending;
-    if (!walking) spot->Interact();
+    // Standing: used at once. On the way to a destination (the slow final approach included,
+    // where the agent is already stopped): used on arrival, once.
+    if (!m_arrivalPending) spot->Interact();
     else m_currentInteractable = c;
 }
 

@@ -72,6 +72,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnTriggerEnter(engine::Ref<engine::Object> other);
     void OnTriggerExit(engine::Ref<engine::Object> other);
 

@@ -96,6 +96,7 @@ function Trace(key, road, pos, reverse, offset)
 end
 function Speed(key, v) actors[key].moveSpeed = v end
 function Untrace(key) actors[key]:RemoveTracer() end
+function StopShort(key, d) actors[key].gameObject:GetComponent("NavMeshAgent").stoppingDistance = d end
 function Moving(key) return Mobile(key, true):IsAutoMoving(), actors[key].moveSpeed end
 )";
 
@@ -530,6 +531,17 @@ TEST_F(ActorPlacementTest, AWalkToADestinationStopsThereAndUsesTheSpotItWalkedIn
     harness.Step(10);
     EXPECT_EQ(Call("Used")[0].AsNumber(), 2);
 
+    // A walk cut short by switching mobile control off ends where it is: back on, the actor
+    // does not jump to the old destination.
+    EXPECT_TRUE(Call("Go", {"hero", -4, -4})[0].AsBool());
+    harness.Step(20);
+    Call("Mobile", {"hero", false});
+    const Vector3 cut = a->transform()->position();
+    Call("Mobile", {"hero", true});
+    harness.Step(10);
+    ExpectFlat(a->transform()->position(), cut, 1e-3f);
+    EXPECT_EQ(Call("Used")[0].AsNumber(), 2);
+
     // Out of the trigger at once: the icon hides. Back in while standing: used at once.
     EXPECT_FALSE(Call("Jump", {"hero", -4, -4, 45})[0].AsBool());
     harness.Step(3);
@@ -541,6 +553,30 @@ TEST_F(ActorPlacementTest, AWalkToADestinationStopsThereAndUsesTheSpotItWalkedIn
     EXPECT_EQ(Call("Used")[0].AsNumber(), 3);
     harness.Step(30);
     EXPECT_EQ(Call("Used")[0].AsNumber(), 3);
+}
+
+TEST_F(ActorPlacementTest, WithAStoppingDistanceTheWalkSlowsTurnsToTheSpotAndStillEndsOnTheDestination) {
+    Call("AddMesh", {"Assets/GameRes/walk/floor.navmesh"});
+    ASSERT_NE(Spawn("floor"), nullptr);
+    ASSERT_NE(Spawn("door"), nullptr);
+    zirvel::Actor* a = LoadReady("hero", 2, true);
+    ASSERT_NE(a, nullptr);
+    Call("Place", {"hero", 4, 0, -2, 0});
+    Call("Collider", {"hero"});
+    Call("Mobile", {"hero", true});
+    Call("StopShort", {"hero", 1});
+    harness.Step();
+    EXPECT_TRUE(Call("Go", {"hero", 4, 4})[0].AsBool());
+    // Within the stopping distance the approach is slow: at most the slowing speed.
+    ASSERT_TRUE(harness.StepUntil([&] { return a->transform()->position().z > 3.2f; }, 200));
+    const float approach = static_cast<float>(Call("Moving", {"hero"})[1].AsNumber());
+    EXPECT_GT(approach, 0.0f);
+    EXPECT_LE(approach, 0.175f + 1e-5f);
+    ASSERT_TRUE(harness.StepUntil([&] { return !Call("Moving", {"hero"})[0].AsBool() && Call("Used")[0].AsNumber() > 0; }, 600));
+    ExpectFlat(a->transform()->position(), Vector3(4, 0, 4), 1e-3f);
+    EXPECT_NEAR(a->transform()->eulerAngles().y, 90.0f, 0.5f) << "turned to the spot's facing";
+    harness.Step(30);
+    EXPECT_EQ(Call("Used")[0].AsNumber(), 1);
 }
 
 }  // namespace
