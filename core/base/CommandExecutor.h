@@ -4,6 +4,8 @@
 #include <queue>
 
 #include "engine/base/Object.h"
+#include "engine/scene/GameObject.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -22,7 +24,11 @@ public:
 
 // Holds a first-in first-out queue of commands and the object they run on.
 class CommandExecutor : public engine::Behaviour {
+    ZIRVEL_TYPE(CommandExecutor, engine::Behaviour)
+
 public:
+    static void Describe(engine::TypeBuilder<CommandExecutor>& t) { t.Field("m_executor", &CommandExecutor::m_executor); }
+
     std::queue<std::shared_ptr<IExecutable>> commandQueue;
     engine::Ref<engine::GameObject> m_executor;
 };

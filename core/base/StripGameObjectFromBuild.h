@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 
@@ -28,6 +29,8 @@ bool HasMarker(const engine::Component* component) {
 }
 
 // Marks its scene object for removal by the build tools; no behaviour of its own.
-class StripGameObjectFromBuild : public engine::Behaviour {};
+class StripGameObjectFromBuild : public engine::Behaviour {
+    ZIRVEL_TYPE(StripGameObjectFromBuild, engine::Behaviour)
+};
 
 }  // namespace zirvel

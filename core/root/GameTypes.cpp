@@ -1,13 +1,16 @@
 #include "core/root/GameTypes.h"
 
+#include "core/base/BaseTypes.h"
 #include "core/base/GameRoot.h"
 #include "core/lua/LuaTypes.h"
+#include "core/root/LoadExamples.h"
 #include "core/ui/UIManager.h"
 #include "render/CameraManager.h"
 #include "render/CameraRig.h"
 #include "scene/LevelManager.h"
 #include "story/DialogueManager.h"
 #include "core/ui/UITypes.h"
+#include "engine/assets/TypeRegistry.h"
 #include "story/StoryTypes.h"
 
 namespace zirvel {
@@ -43,9 +46,11 @@ void RegisterGameTypes() {
     if (done) return;
     done = true;
     // Each subsystem registers the ones below it first.
+    RegisterBaseTypes();
     RegisterStoryTypes();
     RegisterLuaTypes();
     RegisterUITypes();
+    engine::TypeRegistry::Get().Register<LoadExamples>();
     InstallCameraServices();
 }
 
