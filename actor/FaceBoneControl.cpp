@@ -80,15 +80,26 @@ void FaceBoneControl::MakeControlGroups() {
             if (id >= 0 && static_cast<size_t>(id) < controls.size()) members.push_back(controls[static_cast<size_t>(id)]);
         controlGroups.push_back(std::move(members));
     }
-    // The bone lists are complete now; their addresses stay while the groups live.
+    // The bone lists are complete now; their working copies stay while the groups live.
     m_applyGroups.reserve(controlGroups.size());
     for (const auto& group : controlGroups) {
         std::vector<Member> members;
         members.reserve(group.size());
         for (const auto& control : group) {
-            engine::Transform* bone = control->Bone->Trans.get();
-            auto shared = bone ? tfKneadFace.find(bone) : tfKneadFace.end();
-            members.push_back({control.get(), control->Bone.get(), shared == tfKneadFace.end() ? nullptr : &shared->second});
+            Member m{control.get(), control->Bone.get(), 0, 0, Kind::Other};
+            if (dynamic_cast<BoneRotationTransform*>(m.control))
+                m.kind = Kind::Rotation;
+            else if (dynamic_cast<BoneTransform*>(m.control))
+                m.kind = Kind::Linear;
+            m.sharingBegin = static_cast<uint32_t>(m_sharing.size());
+            if (engine::Transform* bone = m.bone->Trans.get()) {
+                auto shared = tfKneadFace.find(bone);
+                if (shared != tfKneadFace.end())
+                    for (const auto& other : shared->second)
+                        if (other.get() != m.bone) m_sharing.push_back(other.get());
+            }
+            m.sharingEnd = static_cast<uint32_t>(m_sharing.size());
+            members.push_back(m);
         }
         m_applyGroups.push_back(std::move(members));
     }
@@ -97,17 +108,45 @@ void FaceBoneControl::MakeControlGroups() {
 void FaceBoneControl::ProcessKneadBone(int32_t groupId, float weight) {
     if (m_applyGroups.empty() || groupId < 0 || static_cast<size_t>(groupId) >= m_applyGroups.size()) return;
     const std::vector<Member>& group = m_applyGroups[static_cast<size_t>(groupId)];
+    BoneData* const* sharing = m_sharing.data();
     for (const Member& m : group) {
-        m.control->UpdateWeight(weight);
-        if (!m.sharing) continue;
-        for (const auto& other : *m.sharing)
-            if (other.get() != m.bone) other->SyncData(*m.bone);
+        // The other copies of the bone take this copy's pose with the new value in it; they are
+        // filled from the pose before the value is set, which ends the same as copying after.
+        BoneData* const* first = sharing + m.sharingBegin;
+        BoneData* const* last = sharing + m.sharingEnd;
+        switch (m.kind) {
+            case Kind::Linear: {
+                auto* control = static_cast<BoneTransform*>(m.control);
+                const float value = control->WeightedValue(weight);
+                for (BoneData* const* o = first; o != last; ++o) {
+                    (*o)->SyncData(*m.bone);
+                    BoneTransform::SetComponent(**o, control->Type, value);
+                }
+                control->SetCurrentTransformData(value);
+                break;
+            }
+            case Kind::Rotation: {
+                engine::Quaternion q;
+                static_cast<BoneRotationTransform*>(m.control)->WeightedRotation(weight, q);
+                for (BoneData* const* o = first; o != last; ++o) {
+                    (*o)->SyncData(*m.bone);
+                    (*o)->Rotation = q;
+                }
+                m.bone->UpdateRotate(q);
+                break;
+            }
+            case Kind::Other:
+                m.control->UpdateWeight(weight);
+                for (BoneData* const* o = first; o != last; ++o) (*o)->SyncData(*m.bone);
+                break;
+        }
     }
     for (const Member& m : group) m.bone->UpdateToTransfrom();
 }
 
 void FaceBoneControl::CleanData() {
     m_applyGroups.clear();
+    m_sharing.clear();
     controlGroups.clear();
     tfKneadFace.clear();
 }

@@ -49,15 +49,20 @@ protected:
 private:
     void MakeControlGroups();
 
-    // The groups as they are applied: each control with its working copy and the working
-    // copies of every control bound to the same bone (null for an unbound control), so a
-    // weight needs no lookup.
+    // The groups as they are applied: each control with its working copy, its kind (so the
+    // weight needs no virtual call) and the range in m_sharing of the working copies of the
+    // other controls bound to the same bone (empty for an unbound control), so a weight needs no
+    // lookup.
+    enum class Kind : uint8_t { Linear, Rotation, Other };
     struct Member {
         BaseTransform* control;
         BoneData* bone;
-        const std::vector<std::shared_ptr<BoneData>>* sharing;
+        uint32_t sharingBegin;
+        uint32_t sharingEnd;
+        Kind kind;
     };
     std::vector<std::vector<Member>> m_applyGroups;
+    std::vector<BoneData*> m_sharing;
 };
 
 void RegisterFaceBoneControl();

@@ -92,16 +92,18 @@ protected:
                                   {"vectors", {{"_RingParameter", {0, 0, 0.3, 0}}}},
                                   {"floats", {{"_HighlightBrightness", 0}}}});
         // Group 0 moves the head up and widens it, group 1 turns the spine, group 2 names a bone
-        // the skeleton lacks and an id past the controls.
+        // the skeleton lacks and an id past the controls, group 3 moves the head sideways.
         const float s = 0.38268343f, c = 0.92387953f;
         content.Bytes(kShape, testkit::FaceShapeWriter()
                                   .Control("Head", 1, -0.2f, 0.4f)
                                   .Control("Head", 4, 0.5f, 2.0f)
                                   .Rotation("Spine", engine::Quaternion(0, 0, -s, c), engine::Quaternion(0, 0, s, c))
                                   .Control("Nope", 0, -1.0f, 1.0f)
+                                  .Control("Head", 0, -0.1f, 0.1f)
                                   .Group({0, 1})
                                   .Group({2})
                                   .Group({3, 99})
+                                  .Group({4})
                                   .Bytes());
     }
     zirvel::ResourceManager* Resources() { return zirvel::GameZirvel::existing()->resManager.get(); }
@@ -172,7 +174,7 @@ TEST_F(KneadFaceComTest, TheRecordsFaceCodeShapesTheBonesAndPaintsTheFaceAndTheE
     EXPECT_EQ(Pose(1), "-0.2000 0.5000 -0.3827");
     Call("Bone", {1, 1, 1});
     EXPECT_EQ(Pose(1), "-0.2000 0.5000 0.3827");
-    for (int g : {2, 3, 307, -1}) Call("Bone", {1, g, 1});
+    for (int g : {2, 4, 307, -1}) Call("Bone", {1, g, 1});  // 4 is past the last group
     EXPECT_EQ(Pose(1), "-0.2000 0.5000 0.3827");
 
     // A paint value goes straight to the face.
@@ -200,6 +202,35 @@ TEST_F(KneadFaceComTest, TheRecordsFaceCodeShapesTheBonesAndPaintsTheFaceAndTheE
     ASSERT_TRUE(Settle(a));
     EXPECT_EQ(Pose(1), "0.4000 2.0000 -0.3827");
     EXPECT_EQ(Refs(kBrow), 1);
+}
+
+// Controls of one bone in different groups: each group's weight keeps what the other groups
+// gave the bone, also when both move the same part of its pose.
+TEST_F(KneadFaceComTest, GroupsSharingABoneKeepEachOthersValues) {
+    Boot(kScripts);
+    zirvel::Actor* a = LoadReady(1, 1, 2, "none");
+    ASSERT_NE(a, nullptr);
+    engine::Transform* head = a->GetBoneByName("Head");
+    ASSERT_NE(head, nullptr);
+    struct Step {
+        int group;
+        double value;
+        const char* pose;  // head position x, y and scale x
+    };
+    const Step steps[] = {
+        {3, 1, "0.1000 0.0000 1.0000"},   {0, 1, "0.1000 0.4000 2.0000"},  {3, 0, "-0.1000 0.4000 2.0000"},
+        {0, 0, "-0.1000 -0.2000 0.5000"}, {1, 1, "-0.1000 -0.2000 0.5000"}, {0, 0.5, "-0.1000 0.0000 1.0000"},
+        {3, 0.5, "0.0000 0.0000 1.0000"},
+    };
+    for (const Step& step : steps) {
+        Call("Bone", {1, step.group, step.value});
+        char text[64];
+        std::snprintf(text, sizeof text, "%.4f %.4f %.4f", head->localPosition().x, head->localPosition().y,
+                      head->localScale().x);
+        EXPECT_EQ(std::string(text), step.pose) << "group " << step.group << " at " << step.value;
+    }
+    EXPECT_EQ(head->localPosition().x, 0.0f);
+    EXPECT_EQ(head->localPosition().y, 0.0f);
 }
 
 TEST_F(KneadFaceComTest, TheShapeFileIsReadOnceHeldByItsReaderAndReleasedWhenTheFaceGoes) {

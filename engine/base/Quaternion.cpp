@@ -169,14 +169,6 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
-Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
-    float wa = 1.0f - t;
-    float wb = Dot(a, b) < 0.0f ? -t : t;
-    return Normalize(Quaternion(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w));
-}
-
-Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
-
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
     float angle = Angle(from, to);
     if (angle == 0.0f) return to;
@@ -193,12 +185,6 @@ Quaternion Quaternion::Inverse(Quaternion q) {
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     float d = Mathf::Min(std::fabs(Dot(a, b)), 1.0f);
     return d > 1.0f - kEpsilon ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
-}
-
-Quaternion Quaternion::Normalize(Quaternion q) {
-    float m = std::sqrt(Dot(q, q));
-    if (m < 1e-20f) return identity;
-    return Quaternion(q.x / m, q.y / m, q.z / m, q.w / m);
 }
 
 }  // namespace engine

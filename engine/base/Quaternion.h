@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/base/Vector.h"
 
 namespace engine {
@@ -51,8 +53,14 @@ struct Quaternion {
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
     static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
     // Component interpolation along the shorter arc, normalised; t clamped to 0..1.
-    static Quaternion Lerp(Quaternion a, Quaternion b, float t);
-    static Quaternion LerpUnclamped(Quaternion a, Quaternion b, float t);
+    static Quaternion Lerp(Quaternion a, Quaternion b, float t) {
+        return LerpUnclamped(a, b, t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t));
+    }
+    static Quaternion LerpUnclamped(Quaternion a, Quaternion b, float t) {
+        const float wa = 1.0f - t;
+        const float wb = Dot(a, b) < 0.0f ? -t : t;
+        return Normalize(Quaternion(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w));
+    }
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
 
     static Quaternion Inverse(Quaternion q);
@@ -60,7 +68,11 @@ struct Quaternion {
     // Angle in degrees (0..180) between two rotations.
     static float Angle(Quaternion a, Quaternion b);
     // A (nearly) zero quaternion becomes identity.
-    static Quaternion Normalize(Quaternion q);
+    static Quaternion Normalize(Quaternion q) {
+        const float m = std::sqrt(Dot(q, q));
+        if (m < 1e-20f) return Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
+        return Quaternion(q.x / m, q.y / m, q.z / m, q.w / m);
+    }
     void Normalize() { *this = Normalize(*this); }
     Quaternion normalized() const { return Normalize(*this); }
 
