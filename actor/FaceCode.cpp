@@ -1,6 +1,8 @@
 #include "actor/FaceCode.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/base/GameDebug.h"
 
@@ -20,21 +22,47 @@ constexpr char kBackslashStandIn = '6';
 // rounding mode); only called for v in [0, 1].
 inline uint32_t Stored(float v) { return static_cast<uint32_t>(std::nearbyint(v * 1000.0f)); }
 
-inline char DigitChar(uint32_t d) {
-    const char c = static_cast<char>(kFirstDigit + static_cast<int>(d));
-    return c == kBackslash ? kBackslashStandIn : c;
-}
+// The character of each digit: 60 + d, with "6" standing in for the backslash.
+constexpr std::array<char, 64> kDigitChars = [] {
+    std::array<char, 64> t{};
+    for (uint32_t d = 0; d < 64; ++d) {
+        const char c = static_cast<char>(kFirstDigit + static_cast<int>(d));
+        t[d] = c == kBackslash ? kBackslashStandIn : c;
+    }
+    return t;
+}();
 
 // The digit of one UTF-16 unit: "6" stands for the backslash, every other unit counts modulo 64.
-inline uint32_t UnitDigit(uint32_t unit) {
+constexpr uint32_t UnitDigit(uint32_t unit) {
     if (unit == static_cast<uint32_t>(kBackslashStandIn)) unit = static_cast<uint32_t>(kBackslash);
     return (unit + 4) & kDigitMask;
 }
 
+// The same for every ASCII character.
+constexpr std::array<uint8_t, 128> kAsciiDigits = [] {
+    std::array<uint8_t, 128> t{};
+    for (uint32_t c = 0; c < 128; ++c) t[c] = static_cast<uint8_t>(UnitDigit(c));
+    return t;
+}();
+
+// Every stored field as its value, field / 1000 in single precision.
+constexpr std::array<float, kFieldMask + 1> kFieldValues = [] {
+    std::array<float, kFieldMask + 1> t{};
+    for (uint32_t f = 0; f <= kFieldMask; ++f) t[f] = static_cast<float>(f) / 1000.0f;
+    return t;
+}();
+
 bool IsAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t high = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; n > 0; ++p, --n) high |= static_cast<uint8_t>(*p);
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 // UTF-8 as UTF-16 units. A byte that does not start a well-formed sequence becomes one U+FFFD,
@@ -80,18 +108,34 @@ void ToUtf16Units(std::string_view s, std::vector<uint16_t>& out) {
     }
 }
 
-template <class Unit>
-void DecodeUnits(const Unit* units, size_t count, std::vector<float>& out) {
+void DecodeGroup(uint32_t word, float* value) {
+    value[0] = kFieldValues[(word >> (2 * L::FloatBitCount)) & kFieldMask];
+    value[1] = kFieldValues[(word >> L::FloatBitCount) & kFieldMask];
+    value[2] = kFieldValues[word & kFieldMask];
+}
+
+void DecodeAscii(const char* chars, size_t count, std::vector<float>& out) {
+    static_assert(L::UnitCharCount == 5 && L::CharBitCount == 6, "five 6-bit digits per word");
     const size_t groups = count / L::UnitCharCount;
     out.resize(groups * L::UnitFloatCount);
     float* value = out.data();
-    for (size_t g = 0; g < groups; ++g, units += L::UnitCharCount) {
+    const auto* c = reinterpret_cast<const uint8_t*>(chars);
+    for (size_t g = 0; g < groups; ++g, c += L::UnitCharCount, value += L::UnitFloatCount) {
+        const uint32_t word = (static_cast<uint32_t>(kAsciiDigits[c[0]]) << 24) | (static_cast<uint32_t>(kAsciiDigits[c[1]]) << 18) |
+                              (static_cast<uint32_t>(kAsciiDigits[c[2]]) << 12) | (static_cast<uint32_t>(kAsciiDigits[c[3]]) << 6) |
+                              static_cast<uint32_t>(kAsciiDigits[c[4]]);
+        DecodeGroup(word, value);
+    }
+}
+
+void DecodeUnits(const uint16_t* units, size_t count, std::vector<float>& out) {
+    const size_t groups = count / L::UnitCharCount;
+    out.resize(groups * L::UnitFloatCount);
+    float* value = out.data();
+    for (size_t g = 0; g < groups; ++g, units += L::UnitCharCount, value += L::UnitFloatCount) {
         uint32_t word = 0;
-        for (int c = 0; c < L::UnitCharCount; ++c)
-            word = (word << L::CharBitCount) | UnitDigit(static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(units[c])));
-        *value++ = static_cast<float>((word >> (2 * L::FloatBitCount)) & kFieldMask) / 1000.0f;
-        *value++ = static_cast<float>((word >> L::FloatBitCount) & kFieldMask) / 1000.0f;
-        *value++ = static_cast<float>(word & kFieldMask) / 1000.0f;
+        for (int c = 0; c < L::UnitCharCount; ++c) word = (word << L::CharBitCount) | UnitDigit(units[c]);
+        DecodeGroup(word, value);
     }
 }
 
@@ -109,12 +153,17 @@ std::optional<std::string> EncodeFaceData(std::span<const float> values) {
                                   static_cast<int64_t>(values.size()));
         return std::nullopt;
     }
-    for (size_t i = 0; i < values.size(); ++i) {
-        const float v = values[i];
-        // Written so that NaN fails it too.
-        if (!(v >= 0.0f && v <= 1.0f)) {
-            GameDebug::LogErrorFormat("捏脸数据不合法: {0} -- {1}", static_cast<int32_t>(i), v);
-            return std::nullopt;
+    // One pass without branches over the values; the first bad one is looked for only when
+    // there is one. Written so that NaN fails too.
+    bool allIn = true;
+    for (const float v : values) allIn &= (v >= 0.0f) & (v <= 1.0f);
+    if (!allIn) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const float v = values[i];
+            if (!(v >= 0.0f && v <= 1.0f)) {
+                GameDebug::LogErrorFormat("捏脸数据不合法: {0} -- {1}", static_cast<int32_t>(i), v);
+                return std::nullopt;
+            }
         }
     }
     std::string code(values.size() / L::UnitFloatCount * L::UnitCharCount, '\0');
@@ -123,7 +172,7 @@ std::optional<std::string> EncodeFaceData(std::span<const float> values) {
         const uint32_t word = (Stored(values[i]) << (2 * L::FloatBitCount)) | (Stored(values[i + 1]) << L::FloatBitCount) |
                               Stored(values[i + 2]);
         for (int shift = (L::UnitCharCount - 1) * L::CharBitCount; shift >= 0; shift -= L::CharBitCount)
-            *out++ = DigitChar((word >> shift) & kDigitMask);
+            *out++ = kDigitChars[(word >> shift) & kDigitMask];
     }
     return code;
 }
@@ -137,7 +186,7 @@ bool DecodeFaceData(std::string_view code, std::vector<float>& out) {
                                       static_cast<int64_t>(code.size()));
             return false;
         }
-        DecodeUnits(code.data(), code.size(), out);
+        DecodeAscii(code.data(), code.size(), out);
         return true;
     }
     std::vector<uint16_t> units;
