@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -107,3 +109,28 @@ TEST(FaceBoneDataTest, CountsAndLengthsPastTheDataAreRefusedWhereTheyStand) {
 }
 
 }  // namespace
+
+// The demo's shape file is the writer's output for its head: the head moves up and widens
+// (group 0), the spine turns by up to 20 degrees either way (group 1), the jaw reaches forward
+// (group 2).
+TEST(FaceBoneDataTest, TheDemosShapeFileIsTheWritersOutputForItsHead) {
+    const float s = 0.17364818f, c = 0.98480775f;
+    const std::vector<uint8_t> want = testkit::FaceShapeWriter()
+                                          .Control("Head", 1, -0.02f, 0.03f)
+                                          .Control("Head", 4, 0.8f, 1.25f)
+                                          .Rotation("Spine", Quaternion(0, 0, -s, c), Quaternion(0, 0, s, c))
+                                          .Control("Jaw", 2, -0.01f, 0.02f)
+                                          .Group({0, 1})
+                                          .Group({2})
+                                          .Group({3})
+                                          .Bytes();
+    std::ifstream in("content/demo/Assets/GameRes/kneadface/shape/female.bytes", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::vector<uint8_t> have{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(have, want);
+    testkit::LogCapture log;
+    auto data = FaceBoneDatas::Read(have, "female.bytes");
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(log.lines().empty()) << log.Dump();
+    EXPECT_EQ(data->Groups.size(), 3u);
+}
