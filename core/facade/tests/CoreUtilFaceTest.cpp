@@ -131,6 +131,8 @@ TEST_F(CoreUtilFaceTest, DecoderChecksOnlyTheLengthAndReadsEveryCharacterModulo6
         // One UTF-16 unit each: U+4E2D counts as digit 49, U+1F600 as two units (1 and 4).
         {"\xe4\xb8\xad<<<<", "0.7840,0.0000,0.0000", ""},
         {"\xf0\x9f\x98\x80<<<", "0.0170,0.0000,0.0000", ""},
+        // Found past the first eight bytes as well.
+        {"[MyCp[MyCp\xe4\xb8\xad<<<<", "0.5000,0.5000,0.5000,0.5000,0.5000,0.5000,0.7840,0.0000,0.0000", ""},
         {whole.substr(0, 564), "nil", "捏脸Code不符合格式: 长度应该是5的倍数 -- 现在是564"},
         {whole + "<", "nil", "捏脸Code不符合格式: 长度应该是5的倍数 -- 现在是566"},
         // Lengths count UTF-16 units, not bytes.
