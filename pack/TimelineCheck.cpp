@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/timeline/TimelineReader.h"
 #include "engine/timeline/TimelineTypes.h"
+#include "engine/vcam/VcamTypes.h"
 
 namespace zirvel::pack {
 
@@ -12,6 +13,7 @@ bool CheckTimeline(engine::BundleAssetKind kind, const std::string& displayPath,
     engine::Json doc = engine::Json::parse(data.begin(), data.end(), nullptr, false);
     if (doc.is_discarded()) return true;  // the import has refused it already
     engine::RegisterTimelineTypes();
+    engine::RegisterVcamTypes();
     std::vector<std::string> problems;
     engine::ReadTimeline(doc, nullptr, nullptr, problems);
     if (problems.empty()) return true;

@@ -6,6 +6,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/timeline/TimelineTypes.h"
+#include "engine/vcam/VcamTypes.h"
 #include "story/ActorLoader.h"
 #include "story/StoryCamera.h"
 #include "resources/ExamPerformance.h"
@@ -28,6 +29,7 @@ void RegisterStoryTypes() {
     RegisterSceneTypes();
     engine::RegisterAudioTypes();
     engine::RegisterTimelineTypes();
+    engine::RegisterVcamTypes();
     // Effects rooted in the room: the current map's room, else the story's way-point "room".
     EffectItem::currentRoom = [] {
         LevelManager* levels = GameRoot::ExistingLevels();

@@ -1,0 +1,286 @@
+#include "engine/vcam/VirtualCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Mathf.h"
+#include "engine/base/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<CinemachineVirtualCameraBase*>& Cameras() {
+    static std::vector<CinemachineVirtualCameraBase*> list;
+    return list;
+}
+
+std::vector<Ref<CinemachineBrain>>& Brains() {
+    static std::vector<Ref<CinemachineBrain>> list;
+    return list;
+}
+
+uint64_t& Stamp() {
+    static uint64_t stamp = 0;
+    return stamp;
+}
+
+void EnsureLatePhase() {
+    static const bool wired = [] {
+        // Before the cameras draw (order 0): after every LateUpdate of the frame.
+        Engine::AddHook(
+            EnginePhase::Render,
+            [] {
+                std::vector<Ref<CinemachineBrain>> now = Brains();
+                for (Ref<CinemachineBrain>& b : now) {
+                    CinemachineBrain* brain = b.get();
+                    if (!brain || !brain->isActiveAndEnabled()) continue;
+                    brain->ManualUpdate(brain->m_IgnoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime());
+                }
+                std::erase_if(Brains(), [](Ref<CinemachineBrain>& b) { return !b.get(); });
+            },
+            -10, HookLifetime::Permanent);
+        Engine::AddResetHandler([] {
+            Brains().clear();
+            Cameras().clear();
+        });
+        return true;
+    }();
+    (void)wired;
+}
+
+// The fraction of a remaining distance covered in `dt` when `damping` seconds cover 99% of it.
+float DampFraction(float damping, float dt) {
+    if (dt < 0.0f || damping <= 0.0f) return 1.0f;
+    return 1.0f - std::exp(-4.60517f * dt / damping);
+}
+
+float DeltaAngle(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+}  // namespace
+
+LensSettings LensSettings::Lerp(const LensSettings& a, const LensSettings& b, float t) {
+    auto l = [t](float x, float y) { return x + (y - x) * t; };
+    return {l(a.FieldOfView, b.FieldOfView), l(a.OrthographicSize, b.OrthographicSize), l(a.NearClipPlane, b.NearClipPlane),
+            l(a.FarClipPlane, b.FarClipPlane), l(a.Dutch, b.Dutch)};
+}
+
+CameraState CameraState::Lerp(const CameraState& a, const CameraState& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {Vector3::LerpUnclamped(a.position, b.position, t), Quaternion::Slerp(a.rotation, b.rotation, t),
+            LensSettings::Lerp(a.lens, b.lens, t)};
+}
+
+float CinemachineBlendDefinition::Weight(float elapsed) const {
+    if (m_Style == Style::Cut || m_Time <= 0.0f) return 1.0f;
+    const float t = std::clamp(elapsed / m_Time, 0.0f, 1.0f);
+    return m_Style == Style::Linear ? t : t * t * (3.0f - 2.0f * t);
+}
+
+const std::vector<CinemachineVirtualCameraBase*>& CinemachineVirtualCameraBase::AllCameras() { return Cameras(); }
+
+void CinemachineVirtualCameraBase::OnEnable() {
+    EnsureLatePhase();
+    m_stamp = ++Stamp();
+    m_previousValid = false;
+    if (!m_listed) {
+        Cameras().push_back(this);
+        m_listed = true;
+    }
+}
+
+void CinemachineVirtualCameraBase::OnDisable() {
+    if (!m_listed) return;
+    std::erase(Cameras(), this);
+    m_listed = false;
+}
+
+void CinemachineVirtualCameraBase::OnDestroy() { OnDisable(); }
+
+void CinemachineVirtualCamera::UpdateCameraState(float deltaTime) {
+    const float dt = m_previousValid ? deltaTime : -1.0f;
+    Transform* self = transform();
+    Vector3 pos = self->position();
+    Quaternion rot = self->rotation();
+    Transform* follow = m_Follow.get();
+    switch (m_Body) {
+        case Body::DoNothing: break;
+        case Body::HardLockToTarget:
+            if (follow) pos = follow->position();
+            break;
+        case Body::Transposer:
+            if (follow) {
+                const Vector3 offset = m_BindingMode == BindingMode::LockToTarget ? follow->rotation() * m_FollowOffset : m_FollowOffset;
+                const Vector3 target = follow->position() + offset;
+                const Vector3 from = m_previousValid ? m_state.position : target;
+                const Vector3 d = target - from;
+                pos = from + Vector3(d.x * DampFraction(m_XDamping, dt), d.y * DampFraction(m_YDamping, dt),
+                                     d.z * DampFraction(m_ZDamping, dt));
+            }
+            break;
+        case Body::TrackedDolly:
+            if (CinemachinePath* path = m_Path.get()) {
+                const Quaternion frame = path->EvaluateOrientationAtUnit(m_PathPosition, m_PositionUnits);
+                pos = path->EvaluatePositionAtUnit(m_PathPosition, m_PositionUnits) + frame * m_PathOffset;
+            }
+            break;
+    }
+    Transform* lookAt = m_LookAt.get();
+    if (lookAt && m_Aim != Aim::DoNothing) {
+        const Vector3 target = lookAt->position() + (m_Aim == Aim::Composer ? m_TrackedObjectOffset : Vector3());
+        const Vector3 dir = target - pos;
+        if (dir.sqrMagnitude() > 1e-8f) {
+            Quaternion want = Quaternion::LookRotation(dir, Vector3::up);
+            if (m_Aim == Aim::Composer) {
+                // Place the target at the screen point: turn away from it by the point's angle.
+                const float vfov = m_Lens.FieldOfView;
+                const float hfov = 2.0f * std::atan(std::tan(vfov * 0.5f * Mathf::Deg2Rad) * 16.0f / 9.0f) * Mathf::Rad2Deg;
+                Vector3 e = want.eulerAngles();
+                e.y -= (m_ScreenX - 0.5f) * hfov;
+                e.x += (m_ScreenY - 0.5f) * vfov;
+                if (m_previousValid && dt >= 0.0f) {
+                    const Vector3 was = m_state.rotation.eulerAngles();
+                    e.y = was.y + DeltaAngle(was.y, e.y) * DampFraction(m_HorizontalDamping, dt);
+                    e.x = was.x + DeltaAngle(was.x, e.x) * DampFraction(m_VerticalDamping, dt);
+                }
+                e.z = 0.0f;
+                want = Quaternion::Euler(e);
+            }
+            rot = want;
+        }
+    }
+    if (m_Lens.Dutch != 0.0f) rot = rot * Quaternion::AngleAxis(m_Lens.Dutch, Vector3::forward);
+    m_state.position = pos;
+    m_state.rotation = rot;
+    m_state.lens = m_Lens;
+    m_previousValid = true;
+    self->set_position(pos);
+    self->set_rotation(m_Lens.Dutch != 0.0f ? rot * Quaternion::AngleAxis(-m_Lens.Dutch, Vector3::forward) : rot);
+}
+
+CinemachineVirtualCameraBase* CinemachineBrain::ChooseCamera() {
+    CinemachineVirtualCameraBase* best = nullptr;
+    for (CinemachineVirtualCameraBase* c : Cameras()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (!best || c->m_Priority > best->m_Priority ||
+            (c->m_Priority == best->m_Priority && c->activationStamp() > best->activationStamp()))
+            best = c;
+    }
+    return best;
+}
+
+Camera* CinemachineBrain::OutputCamera() const { return gameObject() ? gameObject()->GetComponent<Camera>() : nullptr; }
+
+int CinemachineBrain::SetCameraOverride(int overrideId, CinemachineVirtualCameraBase* a, CinemachineVirtualCameraBase* b,
+                                        float weightB) {
+    if (overrideId <= 0) overrideId = m_nextOverride++;
+    m_overrideId = overrideId;
+    m_overrideA = a;
+    m_overrideB = b;
+    m_overrideWeight = std::clamp(weightB, 0.0f, 1.0f);
+    return overrideId;
+}
+
+void CinemachineBrain::ReleaseCameraOverride(int overrideId) {
+    if (overrideId != m_overrideId || overrideId == 0) return;
+    m_overrideId = 0;
+    m_overrideA = nullptr;
+    m_overrideB = nullptr;
+}
+
+void CinemachineBrain::ManualUpdate(float deltaTime) {
+    CameraState state;
+    bool has = false;
+    CinemachineVirtualCameraBase* a = m_overrideId ? m_overrideA.get() : nullptr;
+    if (a) {
+        a->UpdateCameraState(deltaTime);
+        state = a->State();
+        has = true;
+        if (CinemachineVirtualCameraBase* b = m_overrideB.get(); b && b != a) {
+            b->UpdateCameraState(deltaTime);
+            state = CameraState::Lerp(state, b->State(), m_overrideWeight);
+        }
+        // The choice below takes over again from where the timeline left the camera.
+        m_live = m_overrideWeight >= 0.5f && m_overrideB.get() ? m_overrideB.get() : a;
+        m_blendFrom = nullptr;
+        m_blendFromSnapshot = false;
+        m_blendWeight = 1.0f;
+    } else {
+        CinemachineVirtualCameraBase* live = ChooseCamera();
+        if (live != m_live.get()) {
+            const bool blend = m_hasOutput && live && m_DefaultBlend.m_Style != CinemachineBlendDefinition::Style::Cut &&
+                               m_DefaultBlend.m_Time > 0.0f;
+            if (blend) {
+                // From what the camera showed: the outgoing camera while it is alive, else a snapshot.
+                m_blendFrom = m_live.get();
+                m_snapshot = m_output;
+                m_blendFromSnapshot = !m_blendFrom.get();
+                m_blendElapsed = 0.0f;
+            } else {
+                m_blendFrom = nullptr;
+                m_blendFromSnapshot = false;
+            }
+            m_live = live;
+            if (live) live->PreviousStateIsValid(false);
+        }
+        if (CinemachineVirtualCameraBase* cam = m_live.get()) {
+            cam->UpdateCameraState(deltaTime);
+            state = cam->State();
+            has = true;
+            if (IsBlending()) {
+                m_blendElapsed += std::max(deltaTime, 0.0f);
+                CameraState from = m_snapshot;
+                if (CinemachineVirtualCameraBase* f = m_blendFrom.get(); f && f->isActiveAndEnabled()) {
+                    f->UpdateCameraState(deltaTime);
+                    from = f->State();
+                    m_snapshot = from;
+                }
+                m_blendWeight = m_DefaultBlend.Weight(m_blendElapsed);
+                state = CameraState::Lerp(from, state, m_blendWeight);
+                if (m_blendElapsed >= m_DefaultBlend.m_Time) {
+                    m_blendFrom = nullptr;
+                    m_blendFromSnapshot = false;
+                    m_blendWeight = 1.0f;
+                }
+            }
+        }
+    }
+    if (!has) return;
+    m_output = state;
+    m_hasOutput = true;
+    transform()->set_position(state.position);
+    transform()->set_rotation(state.rotation);
+    if (Camera* camera = OutputCamera()) {
+        camera->set_fieldOfView(state.lens.FieldOfView);
+        camera->set_orthographicSize(state.lens.OrthographicSize);
+        camera->set_nearClipPlane(state.lens.NearClipPlane);
+        camera->set_farClipPlane(state.lens.FarClipPlane);
+    }
+}
+
+void CinemachineBrain::OnEnable() {
+    EnsureLatePhase();
+    if (!m_listed) {
+        Brains().push_back(this);
+        m_listed = true;
+    }
+}
+
+void CinemachineBrain::OnDisable() {
+    std::erase_if(Brains(), [this](Ref<CinemachineBrain>& b) { return b.get() == this || !b.get(); });
+    m_listed = false;
+    m_live = nullptr;
+    m_blendFrom = nullptr;
+    m_blendFromSnapshot = false;
+    m_hasOutput = false;
+}
+
+}  // namespace engine
