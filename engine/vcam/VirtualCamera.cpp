@@ -110,6 +110,8 @@ void CinemachineVirtualCamera::UpdateCameraState(float deltaTime) {
     Transform* self = transform();
     Vector3 pos = self->position();
     Quaternion rot = self->rotation();
+    const bool moved = m_Body != Body::DoNothing;
+    const bool turned = m_Aim != Aim::DoNothing && m_LookAt.get();
     Transform* follow = m_Follow.get();
     switch (m_Body) {
         case Body::DoNothing: break;
@@ -162,8 +164,10 @@ void CinemachineVirtualCamera::UpdateCameraState(float deltaTime) {
     m_state.rotation = rot;
     m_state.lens = m_Lens;
     m_previousValid = true;
-    self->set_position(pos);
-    self->set_rotation(m_Lens.Dutch != 0.0f ? rot * Quaternion::AngleAxis(-m_Lens.Dutch, Vector3::forward) : rot);
+    // The object follows its state (without the dutch roll, which is the lens's).
+    const Quaternion own = m_Lens.Dutch != 0.0f ? rot * Quaternion::AngleAxis(-m_Lens.Dutch, Vector3::forward) : rot;
+    if (moved) self->set_position(pos);
+    if (turned) self->set_rotation(own);
 }
 
 CinemachineVirtualCameraBase* CinemachineBrain::ChooseCamera() {

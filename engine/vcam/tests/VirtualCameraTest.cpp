@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/base/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/GameObject.h"
@@ -201,6 +203,44 @@ TEST_F(VirtualCameraTest, ShotsOfATimelineOverrideTheBrain) {
     director->Stop();
     harness->Step(1);
     EXPECT_EQ(brain->ActiveVirtualCamera()->gameObject()->name(), "high");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VirtualCameraDampingTest, ComposerAndTransposerCoverTheWayByTheirDamping) {
+    RegisterVcamTypes();
+    testkit::HarnessOptions o;
+    o.frameTime = 0.25;
+    testkit::GameHarness h(o);
+    GameObject* target = GameObject::Create("target");
+    target->transform()->set_position({10, 0, 10});
+    auto* v = GameObject::Create("vcam")->AddComponent<CinemachineVirtualCamera>();
+    v->m_Aim = CinemachineVirtualCamera::Aim::Composer;
+    v->m_HorizontalDamping = 1.0f;
+    v->m_Body = CinemachineVirtualCamera::Body::Transposer;
+    v->m_FollowOffset = {0, 0, -10};
+    v->m_ZDamping = 1.0f;
+    v->set_LookAt(target->transform());
+    v->set_Follow(GameObject::Create("anchor")->transform());
+    auto yaw = [v] {
+        const Vector3 f = v->State().rotation * Vector3::forward;
+        return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+    };
+    v->UpdateCameraState(0.25f);  // no history: straight onto the aim
+    EXPECT_NEAR(yaw(), std::atan2(10.0f, 20.0f) * Mathf::Rad2Deg, 1e-2);
+    ExpectNear(v->State().position, {0, 0, -10}, "on the offset");
+    const float before = yaw();
+    target->transform()->set_position({-10, 0, 10});
+    v->Follow()->set_position({0, 0, 4});
+    v->UpdateCameraState(0.25f);
+    const float covered = 1.0f - std::exp(-4.60517f * 0.25f);
+    const float z = -10 + 4 * covered;  // the body moves first; the aim looks from there
+    const float want = std::atan2(-10.0f, 10.0f - z) * Mathf::Rad2Deg;
+    EXPECT_NEAR(yaw(), before + (want - before) * covered, 0.5);  // towards the new aim from the last one
+    ExpectNear(v->State().position, {0, 0, z}, "damped along z");
+    ExpectNear(v->transform()->position(), v->State().position, "the object follows its state");
 }
 
 }  // namespace
