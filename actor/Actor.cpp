@@ -94,6 +94,8 @@ void Actor::OnDestroy() {
     m_attachEffect->OnDestroy();
     if (m_kneadFace) m_kneadFace->OnDestroy();
     if (m_touchcom) m_touchcom->OnDestroy();
+    // The HUD goes with the actor's object; its template reference goes back.
+    if (m_hud) DetachRoleHUD();
 }
 
 void Actor::Update() {

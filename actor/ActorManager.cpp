@@ -118,6 +118,7 @@ void ActorManager::UnloadActor(Actor* actor, bool exclude) {
         GameDebug::LogWarning("[ActorManager] Unload actor warning, actor  destoryed , null");
         return;
     }
+    actor->DisableMobileControl();
     actor->ClearDataBeforeReturnPool();
     auto* entry = actor->gameObject()->GetComponent<ReusableActor>();
     if (!entry) entry = actor->gameObject()->AddComponent<ReusableActor>();

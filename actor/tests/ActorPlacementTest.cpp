@@ -375,9 +375,11 @@ TEST_F(ActorPlacementTest, TheRoleHudStandsOverTheHeadAndALateDeliveryIsNeverAtt
     };
     const Case cases[] = {{"low", 4, {0, 1.75f, 0}}, {"tall", 3, {0, 1.85f, 0}}, {"headless", 2, {-3, 0, 0}}};
     int delivered = 1;
+    zirvel::Actor* last = nullptr;
     for (const Case& c : cases) {
         zirvel::Actor* a = LoadReady(c.key, c.skeleton);
         ASSERT_NE(a, nullptr);
+        last = a;
         Call("Place", {c.key, 3, 0, 0, 0});
         Call("Hud", {c.key, "", ""});
         ASSERT_TRUE(harness.StepUntil([&] { return a->hud() != nullptr; }, 30)) << c.key;
@@ -392,6 +394,10 @@ TEST_F(ActorPlacementTest, TheRoleHudStandsOverTheHeadAndALateDeliveryIsNeverAtt
         EXPECT_EQ(Call("Huds")[0].AsNumber(), ++delivered);
     }
     EXPECT_EQ(HudRefs(), 3);
+    // An actor removed for good gives its HUD's reference back too.
+    zirvel::ActorManager::Instance()->UnloadActor(last, true);
+    harness.Step();
+    EXPECT_EQ(HudRefs(), 2);
 }
 
 TEST_F(ActorPlacementTest, TheScreenRectangleCoversTheWorldBoundsOfColliderAndMeshes) {
@@ -487,6 +493,12 @@ TEST_F(ActorPlacementTest, TheStickTurnsAndMovesTheActorAndReportsItsSpeed) {
         a->set_moveSpeed(0.0f);
     }
     EXPECT_FLOAT_EQ(a->GetComponent<zirvel::Character>()->m_AnimSpeedMultiplier, 2.3f);
+    EXPECT_EQ(a->GetComponents<zirvel::Character>().size(), 1u) << "added on first use only";
+    EXPECT_EQ(a->GetComponents<engine::NavMeshAgent>().size(), 1u);
+    // Taken back by the actor manager: movement control is off first.
+    zirvel::ActorManager::Instance()->UnloadActor(a, false);
+    EXPECT_FALSE(a->GetComponent<zirvel::Character>()->enabled());
+    EXPECT_FALSE(a->GetComponent<engine::NavMeshAgent>()->enabled());
 }
 
 TEST_F(ActorPlacementTest, AWalkToADestinationStopsThereAndUsesTheSpotItWalkedIntoOnce) {
