@@ -212,6 +212,7 @@ void Actor::OnAllAttachLoaded() {
 }
 
 void Actor::OnFaceLoaded(engine::SkinnedMeshRenderer* renderer) {
+    m_speech->OnFaceLoaded(renderer);
     if (m_kneadFace) m_kneadFace->OnFaceLoaded(renderer);
 }
 
@@ -269,6 +270,7 @@ void Actor::ResetActor() {
     set_moveSpeed(0.0f);
     ResetAnimator(false);
     if (ShadowObject* s = m_shadow.get()) s->ReleaseShadow();
+    if (auto* stop = gameObject()->GetComponent<StopClothSystemUpdate>()) stop->set_enabled(false);
     SetSpringManagerParameters(0.02f, 0.5f);
     SetAppearanceShowState(AppearanceShowState::Normal);
     if (m_kneadFace) {
@@ -313,6 +315,8 @@ void Actor::PlayAnimation(const std::string& bodyAnim, int idleIndex, bool trans
         showDirty = ActorAnimStruct{bodyAnim, transition, idleIndex};
         return;
     }
+    m_speech->EnableEyes(false);
+    m_speech->ClearQueue();
     m_animator->PlayShowAnimation(static_cast<int32_t>(GetActorGender()), GetSkeletonId(), bodyAnim, idleIndex, transition);
 }
 

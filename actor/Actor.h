@@ -17,6 +17,7 @@
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
+class AudioSource;
 class CapsuleCollider;
 class Rigidbody;
 class Transform;
@@ -148,8 +149,15 @@ public:
     void SetDialogPhysicalSystemUpdate(bool update);
     void ResetSpringBones();
     void SetSpringManagerParameters(float stiffness, float drag);
-    void SetSpeechUpdate(bool) {}
-    void SetEyeEnable(bool enable) { m_isEyesEnable = enable; }
+    // Speech: the audio child on or off, the lip-sync input, the speed of the voice.
+    void SetSpeechUpdate(bool value) { m_speech->SetSpeechUpdate(value); }
+    void AttachAudioSource(engine::AudioSource* source) { m_speech->AttachAudioSource(source); }
+    void SetSpeechSpeed(float speed) { m_speech->set_SpeechSpeed(speed); }
+    SpeechCom* speech() const { return m_speech.get(); }
+    void SetEyeEnable(bool enable) {
+        m_isEyesEnable = enable;
+        m_speech->EnableEyes(enable);
+    }
     // Face customisation; nothing without the face component.
     void ProcessKneadBone(int32_t groupId, float value);
     void ProcessFacePaint(int32_t groupId, float value);
@@ -157,7 +165,7 @@ public:
     void StopKneadface();
     void SetSelectedKneadFaceBone(int32_t highlightId, float originX, float originY);
     KneadFaceCom* kneadFace() const { return m_kneadFace.get(); }
-    float GetSpeechSpeed() const { return m_speech ? m_speech->GetSpeechSpeed() : 1.0f; }
+    float GetSpeechSpeed() const { return m_speech ? m_speech->SpeechSpeed() : 1.0f; }
 
     // Battle and touch.
     void SetUpBattleCom();

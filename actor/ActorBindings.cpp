@@ -132,6 +132,7 @@ void BindActors(engine::lua::State& state) {
         .Method("GetAttachbyPartName", [](const Actor& a, const std::string& p) { return a.GetAttachbyPartName(p); })
         .Method("ChangeAttach", [](Actor& a, const std::string& p, int id) { a.attaches()->ChangeAttach(p, id); })
         .Method("GetSpeechSpeed", [](const Actor& a) { return a.GetSpeechSpeed(); })
+        .Method("SetSpeechSpeed", [](Actor& a, float s) { a.SetSpeechSpeed(s); })
         .Method("SetPhysicalSystemUpdate", [](Actor& a, bool u) { a.SetPhysicalSystemUpdate(u); })
         .Method("SetDialogPhysicalSystemUpdate", [](Actor& a, bool u) { a.SetDialogPhysicalSystemUpdate(u); })
         .Method("ResetSpringBones", [](Actor& a) { a.ResetSpringBones(); })

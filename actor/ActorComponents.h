@@ -6,6 +6,7 @@
 #include "actor/AnimatorCom.h"
 #include "actor/AttachesCom.h"
 #include "actor/IComponent.h"
+#include "actor/SpeechCom.h"
 #include "actor/TouchAreaCom.h"
 
 namespace engine {
@@ -21,11 +22,6 @@ class ActorSkeleton;
 // the base slots, and every operation the actor forwards to it answers as for an absent
 // component: nothing, or its default.
 
-class SpeechCom : public IComponent {
-public:
-    bool IsSpeeching() const { return false; }
-    float GetSpeechSpeed() const { return 1.0f; }
-};
 
 
 

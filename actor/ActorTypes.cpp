@@ -14,8 +14,10 @@
 #include "actor/KneadFaceData.h"
 #include "actor/TouchAreaCom.h"
 #include "actor/RoleAttachItem.h"
+#include "actor/SpeechCom.h"
 #include "actor/SpringManager.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/lipsync/LipSync.h"
 #include "render/RenderTypes.h"
 
 namespace zirvel {
@@ -91,6 +93,9 @@ void RegisterActorTypes() {
     r.Register<SpringManager>();
     r.Register<RandomWind>();
     r.Register<DirectedWind>();
+    engine::RegisterLipSyncTypes();
+    r.Register<AllotAudioSource>();
+    r.Register<StopClothSystemUpdate>();
 }
 
 }  // namespace zirvel

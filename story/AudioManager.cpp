@@ -220,8 +220,12 @@ void AudioManager::PlayStorySound(const std::string& name) { LoadAndPlay(SoundPa
 void AudioManager::RegisterActor(Actor* actor) {
     UnregisterActor();
     if (!actor) return;
-    // Lip-sync and the speech speed belong to the actor's speech component.
-    GameDebug::LogWarning("AudioManager.RegisterActor: a speaking actor is not available yet");
+    // The voice channel drives the speaker's lip-sync and plays at its speech speed.
+    talkingActor = actor;
+    engine::AudioSource* voice = soundAudioSource.get();
+    actor->AttachAudioSource(voice);
+    std::vector<engine::AudioSource*> one{voice};
+    SetAudioSourceSpeed(&one, actor->GetSpeechSpeed());
 }
 
 void AudioManager::UnregisterActor() { talkingActor.reset(); }

@@ -2,12 +2,14 @@
 
 #include "actor/ActorManager.h"
 #include "actor/EffectItem.h"
+#include "actor/SpeechCom.h"
 #include "core/base/GameRoot.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/timeline/TimelineTypes.h"
 #include "engine/vcam/VcamTypes.h"
 #include "story/ActorLoader.h"
+#include "story/AudioManager.h"
 #include "story/StoryCamera.h"
 #include "resources/ExamPerformance.h"
 #include "scene/SceneTypes.h"
@@ -36,6 +38,11 @@ void RegisterStoryTypes() {
         if (MapLoader2* map = levels ? levels->CurrentMap() : nullptr) return map->CurrentRoom();
         WaypointLoader* points = WaypointLoader::Current();
         return points ? points->FindWaypoint("room") : static_cast<engine::Transform*>(nullptr);
+    };
+    // Speech speeds go through the audio service: the source's pitch and the voice pitch bend.
+    SpeechCom::applySpeed = [](engine::AudioSource* source, float speed) {
+        std::vector<engine::AudioSource*> one{source};
+        if (AudioManager* audio = AudioManager::Instance()) audio->SetAudioSourceSpeed(&one, speed);
     };
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<ActorLoader>();

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Screen.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/gui/Stage.h"
 
 namespace actortest {
 namespace {
@@ -30,6 +31,14 @@ function PartOf(bone) return actor:GetPartIdByBoneName(bone) end
 function Unload() Zirvel.ActorManager.Instance:UnloadActor(actor, false) end
 function Relic(x, y) return Zirvel.CoreUtil.GetTouchPointHit(cam:GetComponent("Camera"), x, y) end
 function RelicView(x, y) return Zirvel.CoreUtil.GetTouchPointWenWu(cam:GetComponent("Camera"), x, y) end
+function Collider() actor:SetupCollider() end
+function TouchedIsActor(x, y)
+  local who = Zirvel.CoreUtil.GetTouchedActor(x, y)
+  if who == nil then return "nobody" end
+  return who == actor and "actor" or "another"
+end
+function Ui(x, y) return Zirvel.CoreUtil.GetTouchPointUi(x, y) end
+function Button() Zirvel.CoreUtil.LoadPrefabSync("Assets/GameRes/t/button.prefab", function(go) button = go end) end
 )";
 
 class TouchAreaTest : public ActorFixture {
@@ -47,6 +56,10 @@ protected:
         content.Json("Assets/GameRes/t/relic.prefab",
                      {{"name", "vase"}, {"tag", "wenwu"}, {"transform", {{"position", {0, 0, 30}}}},
                       {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {200, 200, 1}}}}}}}});
+        // A UI object as wide as any screen, in front of the stage camera.
+        content.Json("Assets/GameRes/t/button.prefab",
+                     {{"name", "button"}, {"transform", {{"position", {0, 0, 5}}}},
+                      {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {100000, 100000, 1}}}}}}}});
         Boot(kScripts);
         name = Call("Load")[0].AsString();
         ASSERT_TRUE(harness.StepUntil([&] { return Call("Ready")[0].AsBool(); }, 60));
@@ -122,6 +135,34 @@ TEST_F(TouchAreaTest, RelicQueriesAnswerOnlyForTheTag) {
     double cx = engine::Screen::width() / 2.0, cy = engine::Screen::height() / 2.0;
     EXPECT_EQ(Call("Relic", {cx, cy})[0].AsString(), "vase(Clone)");
     EXPECT_EQ(Call("RelicView", {0.5, 0.5})[0].AsString(), "vase(Clone)");
+}
+
+TEST_F(TouchAreaTest, ATouchOnTheActorsColliderFindsTheActor) {
+    const double cx = engine::Screen::width() / 2.0, cy = engine::Screen::height() / 2.0;
+    // Without its collider nothing is touched; with it the centre is the actor, a corner is not.
+    EXPECT_EQ(Call("TouchedIsActor", {cx, cy})[0].AsString(), "nobody");
+    Call("Collider");
+    harness.Step(1);
+    EXPECT_EQ(Call("TouchedIsActor", {cx, cy})[0].AsString(), "actor");
+    EXPECT_EQ(Call("TouchedIsActor", {1.0, 1.0})[0].AsString(), "nobody");
+    // Touch areas lie on their own layer: switched on, they do not stand for the actor.
+    Call("Touchable", {true});
+    WaitAreas(2);
+    EXPECT_EQ(Call("TouchedIsActor", {cx, cy})[0].AsString(), "actor");
+}
+
+TEST_F(TouchAreaTest, TheUiQueryNamesWhatTheStageCameraSees) {
+    const double cx = engine::Screen::width() / 2.0, cy = engine::Screen::height() / 2.0;
+    EXPECT_EQ(Call("Ui", {cx, cy})[0].AsString(), "");
+    // The UI stage, as the game's first window makes it.
+    engine::gui::Stage::inst();
+    harness.Step(1);
+    ASSERT_NE(engine::gui::StageCamera::main(), nullptr);
+    EXPECT_EQ(Call("Ui", {cx, cy})[0].AsString(), "");
+    Call("Button");
+    harness.Step(1);
+    EXPECT_EQ(Call("Ui", {cx, cy})[0].AsString(), "button(Clone)");
+    EXPECT_EQ(Call("Ui", {10.0, 10.0})[0].AsString(), "button(Clone)");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "render/RenderManager.h"
 #include "resources/PrefabPoolManager.h"
 #include "resources/AsyncHttpDownload.h"
+#include "story/AudioManager.h"
 
 namespace zirvel {
 
@@ -207,6 +208,14 @@ void BindFacade(engine::lua::State& s) {
         // climate
         .Static("StopClimate", [] { ClimateManager::Instance()->StopClimate(); })
         .Static("ResumeClimate", [] { ClimateManager::Instance()->ResumeClimate(); })
+        // voice lines: the actor speaks the line (its lip-sync follows the voice channel)
+        .Static("PlaySound",
+                [](const std::string& sound, Actor* actor) {
+                    if (AudioManager* audio = AudioManager::Instance()) {
+                        audio->RegisterActor(actor);
+                        audio->PlayStorySound(sound);
+                    }
+                })
         // effects
         .Static("CreateEffect",
                 [](engine::Transform* source, engine::Transform* target, const std::string& name,

@@ -242,11 +242,12 @@ TEST_F(AudioManagerTest, SourceSpeedSetsPitchAndTheBend) {
     EXPECT_EQ(a->pitch(), 1.5f);
 }
 
-TEST_F(AudioManagerTest, RegisterActorOnlyReleasesThePreviousSpeaker) {
+TEST_F(AudioManagerTest, RegisterActorMakesTheSpeakerAndNothingOnlyReleasesIt) {
     auto* actor = engine::GameObject::Create("hero")->AddComponent<zirvel::Actor>();
     audio->RegisterActor(actor);
-    EXPECT_FALSE(audio->talkingActor);
-    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "a speaking actor is not available yet"));
+    EXPECT_EQ(audio->talkingActor.get(), actor);
+    // Its speech speed (1 while unset) is the voice channel's pitch.
+    EXPECT_EQ(audio->soundAudioSource->pitch(), 1.0f);
     audio->RegisterActor(nullptr);
     EXPECT_FALSE(audio->talkingActor);
 }
