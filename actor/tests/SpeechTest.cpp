@@ -31,6 +31,10 @@ function Speaking() return actor.IsSpeeching end
 function Speed(s) if s then actor:SetSpeechSpeed(s) end return actor:GetSpeechSpeed() end
 function Eyes(on) actor:SetEyeEnable(on) end
 function Unload() Zirvel.ActorManager.Instance:UnloadActor(actor, false) end
+function Speaker()
+  Zirvel.CoreUtil.LoadPrefabSync("Assets/GameRes/t/speaker.prefab", function(go) speaker = go end)
+  actor:SetParent(speaker.transform, false)
+end
 function Again(head)
   local d = Zirvel.AppearanceData.New()
   d.id = 7; d.gender = 2; d.head = head; d.hair = 0; d.body = 0; d.skeleton = 2
@@ -69,6 +73,9 @@ protected:
         head("male_head_001", {"A", "smile", "O", "blink"});
         head("male_head_003", nlohmann::json::array({"smile"}));
         content.Audio("Assets/GameRes/audio/dialogue/line.mp3", 0.5);
+        // Scene content with its own voice, handed to the actor placed below it.
+        content.Json("Assets/GameRes/t/speaker.prefab",
+                     {{"name", "speaker"}, {"components", {{{"type", "AudioSource"}}, {{"type", "AllotAudioSource"}}}}});
     }
     void SetUp() override { Boot(kScripts); }
     void LoadReady(int head) {
@@ -194,6 +201,18 @@ TEST_F(SpeechTest, BackToThePoolTheVoiceSleepsAndTheNextFaceIsWiredAnew) {
     EXPECT_TRUE(speech->eyesReady());
     ASSERT_TRUE(harness.StepUntil([&] { return Call("Ready")[0].AsBool(); }, 60));
     EXPECT_TRUE(speech->lipKit()->IsReady());
+}
+
+TEST_F(SpeechTest, SceneContentHandsItsAudioSourceToTheActorBelowIt) {
+    LoadReady(1);
+    Call("Speaker");
+    harness.Step(2);
+    engine::GameObject* speaker = engine::GameObject::Find("speaker(Clone)");
+    ASSERT_NE(speaker, nullptr);
+    auto* allot = speaker->GetComponent<zirvel::AllotAudioSource>();
+    ASSERT_NE(allot, nullptr);
+    EXPECT_EQ(allot->actor.get(), Current());
+    EXPECT_EQ(Speech()->lipKit()->audioSource.get(), speaker->GetComponent<engine::AudioSource>());
 }
 
 TEST_F(SpeechTest, TheClothStopPausesTheSpringBonesWhileEnabled) {
