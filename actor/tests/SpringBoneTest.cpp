@@ -32,6 +32,11 @@ function DialogPhysics(on) actor:SetDialogPhysicalSystemUpdate(on) end
 function Rest() actor:ResetSpringBones() end
 function Forces(s, d) actor:SetSpringManagerParameters(s, d) end
 function Unload() Zirvel.ActorManager.Instance:UnloadActor(actor, false) end
+function Board()
+  Zirvel.CoreUtil.LoadPrefabSync("Assets/GameRes/t/ship.prefab", function(go) ship = go end)
+  actor:SetParent(ship.transform, false)
+end
+function Sail(yaw) ship.transform.eulerAngles = Vector3.New(0, yaw, 0) end
 )";
 
 nlohmann::json Node(const std::string& name, nlohmann::json position, nlohmann::json components,
@@ -75,6 +80,7 @@ protected:
                              {Node("Spine", {0, 1, 0}, none,
                                    {Node("Head", {0, 0.6, 0}, headColliders, {Node("Point_Head", {0, 0, 0}, none), strand, loose, flat, fringe, face}),
                                     Node("Point_Qunbai", {0, 0, 0}, none)})})}}});
+        content.Json("Assets/GameRes/t/ship.prefab", {{"name", "ship"}, {"components", {{{"type", "SpringPlatform"}}}}});
         content.Json("Assets/GameRes/t/camera.prefab",
                      {{"name", "cam"}, {"tag", "MainCamera"}, {"transform", {{"position", {0, 1.5, -10}}}}, {"components", {{{"type", "Camera"}}}}});
     }
@@ -152,6 +158,17 @@ TEST_F(SpringBoneTest, ACapsuleOverTheFacePushesTheFringeOut) {
     manager->springColliders[1]->part = zirvel::ColliderPart::Leg;
     harness.Step(120);
     EXPECT_LT(off(), 0.03f);
+}
+
+TEST_F(SpringBoneTest, OnAPlatformTheStrandDoesNotSwingWithThePlatformsTurn) {
+    Call("Board");
+    ASSERT_NE(manager->platform.get(), nullptr);
+    EXPECT_EQ(manager->platform->gameObject()->name(), "ship(Clone)");
+    EXPECT_TRUE(manager->resetBones);
+    harness.Step(30);
+    Call("Sail", {90.0});
+    harness.Step(2);
+    EXPECT_LT(Swing(), 0.5f);
 }
 
 // Frame time -> simulation updates over 24 frames: every frame below 65 per second, then once
