@@ -154,8 +154,12 @@ void PlayableDirector::BuildGraph() {
         run.track = track;
         run.bound = track->ResolveBinding(GetGenericBinding(track));
         run.clips.resize(track->GetClips().size());
+        run.mixer.m_inputs.reserve(track->GetClips().size());
+        run.spans.reserve(track->GetClips().size());
         size_t i = 0;
         for (const TimelineClip& clip : track->GetClips()) {
+            if (!run.spans.empty() && clip.start < run.spans.back().start) run.sorted = false;
+            run.spans.push_back({clip.start, clip.end(), clip.clipIn, clip.timeScale, clip.easeInDuration, clip.easeOutDuration, false});
             Playable& p = run.clips[i++];
             p.m_clip = &clip;
             p.m_track = track;
@@ -308,13 +312,26 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
         TrackRun& run = m_graph[r];
         if (!run.track.get()) continue;
         float sum = 0.0f;
-        // Transitions first, so that every clip knows its weight before the mixer runs.
-        for (Playable& p : run.clips) {
-            const TimelineClip& c = *p.m_clip;
-            const double clipEnd = c.end();
+        Object* bound = run.bound.get();
+        // Each clip in turn: its transition, then its frame; the mixer after all of them.
+        int first = -1, last = -1;
+        const int n = static_cast<int>(run.spans.size());
+        if (!run.sorted || time < run.scannedAt) run.scanFrom = 0;
+        int stop = n;
+        for (int i = run.scanFrom; i < n; ++i) {
+            ClipSpan& c = run.spans[static_cast<size_t>(i)];
+            // In start order nothing further on plays now or played before.
+            if (c.start > time && run.sorted && i > run.lastActive) {
+                stop = i;
+                break;
+            }
             // A clip ending with the timeline still plays at its last instant.
-            p.m_active = time >= c.start && (time < clipEnd || (time <= clipEnd && clipEnd >= end));
-            if (!p.m_active) {
+            const bool active = time >= c.start && (time < c.end || (time <= c.end && c.end >= end));
+            if (!active) {
+                if (!c.active) continue;
+                c.active = false;
+                Playable& p = run.clips[static_cast<size_t>(i)];
+                p.m_active = false;
                 p.m_weight = 0.0f;
                 if (p.m_playing) {
                     p.m_playing = false;
@@ -326,29 +343,40 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
                 }
                 continue;
             }
-            p.m_time = c.ToLocalTime(time);
-            p.m_weight = c.EvaluateWeight(time);
+            c.active = true;
+            if (first < 0) first = i;
+            last = i;
+            Playable& p = run.clips[static_cast<size_t>(i)];
+            p.m_active = true;
+            p.m_time = c.clipIn + (time - c.start) * c.timeScale;
+            double w = 1.0;
+            if (c.easeIn > 0.0 && time - c.start < c.easeIn) w = (time - c.start) / c.easeIn;
+            if (c.easeOut > 0.0 && c.end - time < c.easeOut) w = std::min(w, (c.end - time) / c.easeOut);
+            p.m_weight = static_cast<float>(std::clamp(w, 0.0, 1.0));
             sum += p.m_weight;
-            if (playing && !p.m_playing) {
-                p.m_playing = true;
-                fd.time = p.m_time;
-                fd.duration = p.m_duration;
-                fd.weight = p.m_weight;
-                if (p.m_behaviour) p.m_behaviour->OnBehaviourPlay(p, fd);
-                if (!self.get()) return;
+            PlayableBehaviour* b = p.m_behaviour.get();
+            if (!b) {
+                p.m_playing = p.m_playing || playing;
+                continue;
             }
-        }
-        Object* bound = run.bound.get();
-        for (Playable& p : run.clips) {
-            if (!p.m_active || !p.m_behaviour) continue;
             fd.time = p.m_time;
             fd.duration = p.m_duration;
             fd.weight = p.m_weight;
-            p.m_behaviour->PrepareFrame(p, fd);
+            if (playing && !p.m_playing) {
+                p.m_playing = true;
+                b->OnBehaviourPlay(p, fd);
+                if (!self.get()) return;
+            }
+            b->PrepareFrame(p, fd);
             if (!self.get()) return;
-            p.m_behaviour->ProcessFrame(p, fd, bound);
+            b->ProcessFrame(p, fd, bound);
             if (!self.get()) return;
         }
+        run.lastActive = last;
+        // What lies before the first playing clip (or before the stop) has ended for good while
+        // the time goes forward.
+        run.scanFrom = run.sorted ? (first >= 0 ? first : std::min(stop, n)) : 0;
+        run.scannedAt = time;
         Playable& m = run.mixer;
         m.m_time = time;
         m.m_weight = sum;

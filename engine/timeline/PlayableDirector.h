@@ -44,7 +44,8 @@ struct ExposedReferenceValue {
 // phase (after the animators) by the scaled or unscaled frame time times the root speed,
 // unless the update mode is Manual; at the asset's end the wrap mode holds, loops or stops.
 // Each track is bound to an object: the one set by SetGenericBinding, else the content binding
-// of the track's name.
+// of the track's name. The graph takes the tracks' clips and their times as they are when it
+// is built (RebuildGraph takes changes).
 class PlayableDirector final : public Behaviour {
     ZIRVEL_TYPE(PlayableDirector, Behaviour)
 
@@ -134,11 +135,23 @@ public:
     static void TickAll(double scaledDt, double unscaledDt);
 
 private:
+    // A clip's times as the graph took them, packed for the per-frame scan.
+    struct ClipSpan {
+        double start, end, clipIn, timeScale, easeIn, easeOut;
+        bool active;  // at the last evaluation
+    };
     struct TrackRun {
         Ref<TrackAsset> track;
         Ref<Object> bound;  // what the track made of its binding
         Playable mixer;
         std::vector<Playable> clips;
+        std::vector<ClipSpan> spans;
+        bool sorted = true;   // spans in order of their start
+        int lastActive = -1;  // the highest index active at the last evaluation
+        // Sorted spans before this index had ended at the last evaluation (time `scannedAt`),
+        // so a later time need not look at them again.
+        int scanFrom = 0;
+        double scannedAt = 0.0;
     };
 
     static std::vector<std::vector<TrackRun>>& Graveyard();

@@ -172,8 +172,8 @@ void CinemachineVirtualCamera::UpdateCameraState(float deltaTime) {
 
 CinemachineVirtualCameraBase* CinemachineBrain::ChooseCamera() {
     CinemachineVirtualCameraBase* best = nullptr;
+    // The list holds exactly the enabled cameras of active objects (enabling and disabling keep it).
     for (CinemachineVirtualCameraBase* c : Cameras()) {
-        if (!c->isActiveAndEnabled()) continue;
         if (!best || c->m_Priority > best->m_Priority ||
             (c->m_Priority == best->m_Priority && c->activationStamp() > best->activationStamp()))
             best = c;
