@@ -118,21 +118,26 @@ void Animator::EnsureBound() {
     if (m_bound && src && src->layers.empty() && (m_layers.empty() || m_layers.front().states.size() != src->states.size()))
         m_bound = false;
     if (!m_bound) Bind();
+    if (!m_hasOverride) return;
     const auto* over = dynamic_cast<const AnimatorOverrideController*>(m_controller.get());
     if (over && over->version() != m_overrideVersion) {
         m_overrideVersion = over->version();
         m_clipBindings.clear();
+        ++m_cacheVersion;
     }
 }
 
 void Animator::Bind() {
     m_bound = true;
+    ++m_cacheVersion;
     m_layers.clear();
     m_params.clear();
     m_slots.clear();
     m_clipBindings.clear();
     const AnimatorController* c = m_controller.get();
-    if (const auto* over = dynamic_cast<const AnimatorOverrideController*>(c)) m_overrideVersion = over->version();
+    const auto* boundOver = dynamic_cast<const AnimatorOverrideController*>(c);
+    m_hasOverride = boundOver != nullptr;
+    if (boundOver) m_overrideVersion = boundOver->version();
     const AnimatorController* src = c ? c->Source() : nullptr;
     if (src) {
         m_layers = src->Layers();
@@ -157,6 +162,14 @@ void Animator::Bind() {
             if (r.current.state >= static_cast<int>(layer.states.size())) r.current = Playing{};
         }
         for (const AnimatorState& s : layer.states) {
+            auto paramIndex = [&](const std::string& n, const char* op) {
+                if (n.empty()) return -1;
+                const Param* q = FindParam(n, AnimatorControllerParameterType::Float, op);
+                return q ? static_cast<int>(q - m_params.data()) : -1;
+            };
+            r.blendParams.push_back(s.IsBlendTree() ? paramIndex(s.blendTree.blendParameter, "blend tree") : -1);
+            r.speedParams.push_back(paramIndex(s.speedParameter, "speed"));
+            r.caches.emplace_back();
             r.fullHashes.push_back(StringToHash(layer.name + "." + s.name));
             r.shortHashes.push_back(StringToHash(s.name));
             r.tagHashes.push_back(StringToHash(s.tag));
@@ -253,46 +266,109 @@ bool Animator::Running() const { return alive() && (m_manual || isActiveAndEnabl
 
 // ---- states ----
 
-const AnimatorState* Animator::StateOf(int layerIndex, const Playing& p) const {
-    if (p.state < 0 || layerIndex < 0 || layerIndex >= static_cast<int>(m_layers.size())) return nullptr;
-    const auto& states = m_layers[static_cast<size_t>(layerIndex)].states;
-    return p.state < static_cast<int>(states.size()) ? &states[static_cast<size_t>(p.state)] : nullptr;
-}
 
 AnimationClip* Animator::ClipOf(const AnimationClip* clip) const {
     AnimationClip* c = const_cast<AnimationClip*>(clip);
     return m_controller ? m_controller->Resolve(c) : c;
 }
 
+const Animator::Param* Animator::StateParam(const AnimatorState& s, bool blend) const {
+    for (size_t l = 0; l < m_layers.size() && l < m_runs.size(); ++l) {
+        const std::vector<AnimatorState>& states = m_layers[l].states;
+        if (states.empty() || &s < states.data() || &s >= states.data() + states.size()) continue;
+        const size_t i = static_cast<size_t>(&s - states.data());
+        const std::vector<int>& list = blend ? m_runs[l].blendParams : m_runs[l].speedParams;
+        if (i >= list.size()) break;
+        const int k = list[i];
+        return k >= 0 && k < static_cast<int>(m_params.size()) ? &m_params[static_cast<size_t>(k)] : nullptr;
+    }
+    // A state that is not one of the bound layers' (none should reach here).
+    const std::string& n = blend ? s.blendTree.blendParameter : s.speedParameter;
+    return FindParam(n, AnimatorControllerParameterType::Float, blend ? "blend tree" : "speed");
+}
+
+const Animator::LayerRun::StateCache* Animator::CacheOf(const AnimatorState& s) const {
+    for (size_t l = 0; l < m_layers.size() && l < m_runs.size(); ++l) {
+        const std::vector<AnimatorState>& states = m_layers[l].states;
+        if (states.empty() || &s < states.data() || &s >= states.data() + states.size()) continue;
+        return CacheAt(l, static_cast<size_t>(&s - states.data()));
+    }
+    return nullptr;
+}
+
+const Animator::LayerRun::StateCache* Animator::CacheAt(size_t l, size_t i) const {
+    if (l >= m_layers.size() || l >= m_runs.size() || i >= m_layers[l].states.size()) return nullptr;
+    {
+        const AnimatorState& s = m_layers[l].states[i];
+        auto& caches = m_runs[l].caches;
+        if (i >= caches.size()) return nullptr;
+        LayerRun::StateCache& c = caches[i];
+        if (c.version != m_cacheVersion) {
+            ComputeWeights(s, c.weights);
+            float len = 0.0f;
+            if (!s.IsBlendTree()) {
+                const AnimationClip* clip = ClipOf(s.motion.get());
+                len = clip ? clip->length : 0.0f;
+            } else {
+                for (size_t k = 0; k < s.blendTree.children.size(); ++k) {
+                    const ChildMotion& m = s.blendTree.children[k];
+                    const AnimationClip* clip = ClipOf(m.motion.get());
+                    const float scale = m.timeScale != 0.0f ? std::fabs(m.timeScale) : 1.0f;
+                    if (clip) len += c.weights[k] * clip->length / scale;
+                }
+            }
+            c.length = len;
+            c.version = m_cacheVersion;
+        }
+        return &c;
+    }
+    return nullptr;
+}
+
+const std::vector<float>& Animator::WeightsOf(const AnimatorState& s) const {
+    if (const LayerRun::StateCache* c = CacheOf(s)) return c->weights;
+    ComputeWeights(s, m_weights);
+    return m_weights;
+}
+
 void Animator::Weights(const AnimatorState& s) const {
-    const std::vector<ChildMotion>& ch = s.blendTree.children;
-    m_weights.assign(std::max<size_t>(ch.size(), 1), 0.0f);
-    if (ch.empty()) {
-        m_weights[0] = 1.0f;
+    if (const LayerRun::StateCache* c = CacheOf(s)) {
+        m_weights = c->weights;
         return;
     }
-    const Param* p = FindParam(s.blendTree.blendParameter, AnimatorControllerParameterType::Float, "blend tree");
+    ComputeWeights(s, m_weights);
+}
+
+void Animator::ComputeWeights(const AnimatorState& s, std::vector<float>& out) const {
+    const std::vector<ChildMotion>& ch = s.blendTree.children;
+    out.assign(std::max<size_t>(ch.size(), 1), 0.0f);
+    if (ch.empty()) {
+        out[0] = 1.0f;
+        return;
+    }
+    const Param* p = StateParam(s, true);
     const float v = p ? p->f : 0.0f;
     if (ch.size() == 1 || v <= ch.front().threshold) {
-        m_weights.front() = 1.0f;
+        out.front() = 1.0f;
         return;
     }
     if (v >= ch.back().threshold) {
-        m_weights.back() = 1.0f;
+        out.back() = 1.0f;
         return;
     }
     for (size_t i = 0; i + 1 < ch.size(); ++i) {
         const float a = ch[i].threshold, b = ch[i + 1].threshold;
         if (v >= a && v <= b) {
             const float t = b > a ? (v - a) / (b - a) : 0.0f;
-            m_weights[i] = 1.0f - t;
-            m_weights[i + 1] = t;
+            out[i] = 1.0f - t;
+            out[i + 1] = t;
             return;
         }
     }
 }
 
 float Animator::LengthOf(const AnimatorState& s) const {
+    if (const LayerRun::StateCache* c = CacheOf(s)) return c->length;
     if (!s.IsBlendTree()) {
         const AnimationClip* c = ClipOf(s.motion.get());
         return c ? c->length : 0.0f;
@@ -316,7 +392,7 @@ bool Animator::Loops(const AnimatorState& s) const {
 float Animator::SpeedOf(const AnimatorState& s) const {
     float v = s.speed;
     if (!s.speedParameter.empty()) {
-        const Param* p = FindParam(s.speedParameter, AnimatorControllerParameterType::Float, "speed");
+        const Param* p = StateParam(s, false);
         v *= p ? p->f : 1.0f;
     }
     return v;
@@ -573,7 +649,10 @@ const Animator::Param* Animator::FindParam(int hash, AnimatorControllerParameter
     }                                                                                                      \
     void Animator::SetFloat(Key k, float v) {                                                              \
         EnsureBound();                                                                                     \
-        if (Param* p = FindParam(k, AnimatorControllerParameterType::Float, "SetFloat")) p->f = v;         \
+        if (Param* p = FindParam(k, AnimatorControllerParameterType::Float, "SetFloat")) {                 \
+            if (p->f != v) ++m_cacheVersion;                                                               \
+            p->f = v;                                                                                      \
+        }                                                                                                  \
     }                                                                                                      \
     int Animator::GetInteger(Key k) const {                                                                \
         const Param* p = FindParam(k, AnimatorControllerParameterType::Int, "GetInteger");                 \
@@ -651,7 +730,9 @@ bool Animator::TakeTransition(int layerIndex) {
     LayerRun& r = m_runs[static_cast<size_t>(layerIndex)];
     const AnimatorControllerLayer& layer = m_layers[static_cast<size_t>(layerIndex)];
     const AnimatorState* cur = StateOf(layerIndex, r.current);
-    const float length = cur ? LengthOf(*cur) : 0.0f;
+    const LayerRun::StateCache* cache =
+        cur ? CacheAt(static_cast<size_t>(layerIndex), static_cast<size_t>(r.current.state)) : nullptr;
+    const float length = cache ? cache->length : (cur ? LengthOf(*cur) : 0.0f);
     const float norm = length > 0.0f ? r.current.time / length : 0.0f;
     auto tryList = [&](const std::vector<AnimatorStateTransition>& list, bool any) {
         for (const AnimatorStateTransition& t : list) {
@@ -764,7 +845,8 @@ bool Animator::Advance(int layerIndex, Playing& p, float deltaTime, bool sendEve
     const float advance = std::max(step, 0.0f);
     p.elapsed += advance;
     const float from = p.time;
-    const float length = LengthOf(*s);
+    const LayerRun::StateCache* cache = CacheAt(static_cast<size_t>(layerIndex), static_cast<size_t>(p.state));
+    const float length = cache ? cache->length : LengthOf(*s);
     if (length <= 0.0f) {
         p.time = from + advance;
         return true;
@@ -775,6 +857,12 @@ bool Animator::Advance(int layerIndex, Playing& p, float deltaTime, bool sendEve
     if (!sendEvents) return true;
     if (!s->IsBlendTree()) return FireSpan(ClipOf(s->motion.get()), from, to, fresh);
     // Each clip of the blend that has weight plays at the tree's normalised time.
+    bool anyEvents = false;
+    for (const ChildMotion& m : s->blendTree.children) {
+        const AnimationClip* c = ClipOf(m.motion.get());
+        anyEvents |= c && !c->events.empty();
+    }
+    if (!anyEvents) return true;
     Weights(*s);
     const std::vector<float> weights = m_weights;
     const std::vector<ChildMotion> children = s->blendTree.children;
@@ -840,7 +928,8 @@ void Animator::ManualUpdate(float deltaTime) {
 void Animator::AddLayerPose(int layerIndex, const Playing& p, float weight) {
     const AnimatorState* s = StateOf(layerIndex, p);
     if (!s || weight <= 0.0f) return;
-    const float length = LengthOf(*s);
+    const LayerRun::StateCache* cache = CacheAt(static_cast<size_t>(layerIndex), static_cast<size_t>(p.state));
+    const float length = cache ? cache->length : LengthOf(*s);
     const float norm = length > 0.0f ? p.time / length : 0.0f;
     auto add = [&](const AnimationClip* clip, float w) {
         if (!clip || clip->curves.empty() || w <= 0.0f) return;
@@ -851,6 +940,7 @@ void Animator::AddLayerPose(int layerIndex, const Playing& p, float weight) {
             const CurveTarget& ct = b.targets[i];
             if (ct.slot < 0) continue;
             const size_t k = static_cast<size_t>(ct.slot) * 3 + static_cast<size_t>(ct.component);
+            if (k >= m_layerSum.size()) continue;  // bound after this frame's sums began
             m_layerSum[k] += w * clip->curves[i].curve.Evaluate(t);
             m_layerWeight[k] += w;
         }
@@ -859,15 +949,27 @@ void Animator::AddLayerPose(int layerIndex, const Playing& p, float weight) {
         add(ClipOf(s->motion.get()), weight);
         return;
     }
-    Weights(*s);
+    const std::vector<float>& weights = cache ? cache->weights : WeightsOf(*s);
     for (size_t i = 0; i < s->blendTree.children.size(); ++i) {
-        add(ClipOf(s->blendTree.children[i].motion.get()), weight * m_weights[i]);
+        add(ClipOf(s->blendTree.children[i].motion.get()), weight * weights[i]);
     }
 }
 
 void Animator::ApplyCurves() {
-    // Bind every clip that may play first, so the slot list is complete before the sums.
-    for (size_t l = 0; l < m_runs.size(); ++l) {
+    // Bind every clip that may play first, so the slot list is complete before the sums (again
+    // only when the states, the parameters or the clips changed).
+    bool same = m_prebindVersion == m_cacheVersion && m_prebound.size() == m_runs.size() * 2;
+    for (size_t l = 0; same && l < m_runs.size(); ++l)
+        same = m_prebound[l * 2] == m_runs[l].current.state && m_prebound[l * 2 + 1] == m_runs[l].next.state;
+    if (!same) {
+        m_prebound.resize(m_runs.size() * 2);
+        for (size_t l = 0; l < m_runs.size(); ++l) {
+            m_prebound[l * 2] = m_runs[l].current.state;
+            m_prebound[l * 2 + 1] = m_runs[l].next.state;
+        }
+        m_prebindVersion = m_cacheVersion;
+    }
+    for (size_t l = 0; !same && l < m_runs.size(); ++l) {
         for (const Playing* p : {&m_runs[l].current, &m_runs[l].next}) {
             const AnimatorState* s = StateOf(static_cast<int>(l), *p);
             if (!s) continue;

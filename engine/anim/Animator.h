@@ -151,6 +151,17 @@ private:
         std::vector<int> fullHashes;
         std::vector<int> shortHashes;
         std::vector<int> tagHashes;
+        // Per state: the index in m_params of its blend and speed parameters; -1 for none
+        // (or one that is missing or of another kind, which was reported when bound).
+        std::vector<int> blendParams;
+        std::vector<int> speedParams;
+        // Per state: its blend weights and length, good while `version` is m_cacheVersion.
+        struct StateCache {
+            uint32_t version = 0;
+            float length = 0.0f;
+            std::vector<float> weights;
+        };
+        mutable std::vector<StateCache> caches;
     };
     struct Slot {
         Ref<Transform> target;
@@ -188,13 +199,24 @@ private:
     void AddLayerPose(int layerIndex, const Playing& p, float weight);
     const ClipBinding& BindingOf(const AnimationClip* clip);
 
-    const AnimatorState* StateOf(int layerIndex, const Playing& p) const;
+    const AnimatorState* StateOf(int layerIndex, const Playing& p) const {
+        if (p.state < 0 || layerIndex < 0 || layerIndex >= static_cast<int>(m_layers.size())) return nullptr;
+        const auto& states = m_layers[static_cast<size_t>(layerIndex)].states;
+        return p.state < static_cast<int>(states.size()) ? &states[static_cast<size_t>(p.state)] : nullptr;
+    }
     AnimationClip* ClipOf(const AnimationClip* clip) const;
     float LengthOf(const AnimatorState& s) const;
     bool Loops(const AnimatorState& s) const;
     float SpeedOf(const AnimatorState& s) const;
     // Blend-tree weights into m_weights; the clip state's one clip has weight 1.
     void Weights(const AnimatorState& s) const;
+    void ComputeWeights(const AnimatorState& s, std::vector<float>& out) const;
+    // The weights and length of a state of a bound layer, worked out once per change of the
+    // float parameters or of the clips; null for any other state.
+    const LayerRun::StateCache* CacheOf(const AnimatorState& s) const;
+    const LayerRun::StateCache* CacheAt(size_t layer, size_t state) const;
+    // Weights(s)'s result, without a copy when the state is cached.
+    const std::vector<float>& WeightsOf(const AnimatorState& s) const;
     AnimatorStateInfo InfoOf(int layerIndex, const Playing& p) const;
     // layer x state; false (with the warning) when none.
     bool Locate(std::string_view stateName, int layer, int& outLayer, int& outState) const;
@@ -204,6 +226,8 @@ private:
     const Param* FindParam(std::string_view name, AnimatorControllerParameterType type, const char* op) const;
     Param* FindParam(int hash, AnimatorControllerParameterType type, const char* op);
     const Param* FindParam(int hash, AnimatorControllerParameterType type, const char* op) const;
+    // The float parameter a state of a bound layer names (its blend or its speed parameter).
+    const Param* StateParam(const AnimatorState& s, bool blend) const;
     void Track();
     // Still to be stepped: alive, and enabled unless updated by hand.
     bool Running() const;
@@ -224,6 +248,12 @@ private:
     std::vector<float> m_final;
     std::vector<uint8_t> m_finalSet;
     mutable std::vector<float> m_weights;
+    // Changes with every float parameter, binding and override change (see CacheOf).
+    uint32_t m_cacheVersion = 1;
+    bool m_hasOverride = false;  // the bound controller is an override
+    // The states (current, next per layer) whose clips were last bound, at m_prebindVersion.
+    std::vector<int> m_prebound;
+    uint32_t m_prebindVersion = 0;
     uint32_t m_generation = 0;  // counts restarts, so that event handlers may restart it
     bool m_tracked = false;
     bool m_manual = false;  // a manual update of a disabled animator runs
