@@ -55,6 +55,8 @@ function KeepShow(key, k) actors[key]:SetAnimatorKeepShow(k) return actors[key]:
 function AnimSpeed(key, s) actors[key]:SetAnimatorSpeed(s) return Anim(key).speed end
 function Unload(key) Zirvel.ActorManager.Instance:UnloadActor(actors[key], false) actors[key] = nil end
 function Pool() return Zirvel.ActorManager.Instance.poolCount end
+function ClipPath(name, gender) local l = Zirvel.ActorAnimList.ReportAsset(name, gender) return l[1] or "none" end
+function Reload(key) actors[key]:ChangePart("hair", 3) return actors[key]:IsActorReady() end
 function Talk(key) Anim(key):SetTrigger("Talk") end
 function FaceWeight(key) local a = Anim(key) return a:GetLayerWeight(a:GetLayerIndex("Face")) end
 )";
@@ -429,6 +431,40 @@ TEST_F(AnimatorComTest, TheFaceLayerWeighsWhileItsStatePlays) {
     harness.Step();
     EXPECT_FLOAT_EQ(static_cast<float>(Call("FaceWeight", {"a"})[0].AsNumber()), 1.0f);
     EXPECT_TRUE(harness.StepUntil([&] { return Call("FaceWeight", {"a"})[0].AsNumber() == 0.0; }, 30));
+}
+
+TEST_F(AnimatorComTest, ClipPathsFollowTheGenderAndTheMaleFolders) {
+    BootAnimated();
+    const std::string root = "Assets/GameRes/anim_refractor/";
+    const struct {
+        const char* name;
+        int gender;
+        std::string path;
+    } cases[] = {{"f_idle", 1, root + "female/body/f_idle.anim"},
+                 {"m_idle", 2, root + "male/body/m_idle.anim"},
+                 {"body_arm_wave", 2, root + "male/body_arm/body_arm_wave.anim"},
+                 {"body_arm_wave", 1, root + "female/body/body_arm_wave.anim"},
+                 {"npc_idle", 3, root + "npc/body/npc_idle.anim"},
+                 {"npc_idle", 4, root + "npc/body/npc_idle.anim"},
+                 {"beast", 5, root + "npc/body/beast.anim"},
+                 {"beast", 0, root + "npc/body/beast.anim"},
+                 {"", 2, "none"}};
+    for (const auto& c : cases) EXPECT_EQ(Call("ClipPath", {c.name, c.gender})[0].AsString(), c.path) << c.name << " " << c.gender;
+}
+
+TEST_F(AnimatorComTest, TheRebindWhenReadyKeepsTheIdle) {
+    BootAnimated();
+    zirvel::Actor* a = Load("a");
+    harness.Step(3);
+    Call("Idle", {"a", 2, false});
+    EXPECT_EQ(Call("State", {"a"})[0].AsString(), "idle2");
+    // A reload that changes nothing passes the ready step within the call: the animator is
+    // rebound and plays on where it was.
+    EXPECT_TRUE(Call("Reload", {"a"})[0].AsBool());
+    EXPECT_EQ(Call("State", {"a"})[0].AsString(), "idle2");
+    EXPECT_EQ(a->GetAnimator()->GetInteger("ActionIdx"), 2);
+    harness.Step();
+    EXPECT_EQ(Call("State", {"a"})[0].AsString(), "idle2");
 }
 
 }  // namespace
