@@ -2,6 +2,7 @@
 
 #include "resources/AssetBundleDataBinaryReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <istream>
@@ -19,6 +20,8 @@ namespace {
 constexpr size_t kLineBlock = 64 * 1024;
 // Record slots and positions are 32-bit, with one value kept free.
 constexpr uint32_t kMaxRecords = bundleindex::NameIndex::kEmpty - 1;
+// About the text of one record with a few dependencies (names, hash, figures, end line).
+constexpr size_t kTypicalRecordBytes = 320;
 
 // Lines of a stream read in blocks; a line ends at "\n", "\r\n" or "\r". Every block is
 // handed to `keep`, which owns it from then on: a line inside one block is a view of it that
@@ -291,6 +294,15 @@ bool AssetBundleDataReader::Read(std::istream& stream) {
         return Fail("line " + std::to_string(lines.number()) + ": " + what + " " + Quoted(line) +
                     " is not a decimal integer");
     };
+
+    // Room in the look-ups for the records the rest of a seekable stream can hold, so that
+    // they do not grow step by step while it is read.
+    if (std::streambuf* buf = stream.rdbuf()) {
+        const std::streampos here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
+        const std::streampos end = here == std::streampos(-1) ? here : buf->pubseekoff(0, std::ios::end, std::ios::in);
+        if (end != std::streampos(-1) && buf->pubseekpos(here, std::ios::in) == here && end > here)
+            ReserveRecords(std::min<size_t>(static_cast<size_t>(end - here) / kTypicalRecordBytes, kMaxRecords));
+    }
 
     std::vector<std::string_view> deps;
     for (;;) {

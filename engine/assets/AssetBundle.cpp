@@ -18,8 +18,8 @@ namespace {
 
 struct BundlesState {
     std::vector<Ref<AssetBundle>> open;
-    // Lower-cased asset path -> the open bundle holding it.
-    std::unordered_map<std::string, AssetBundle*> owners;
+    // Lower-cased asset path (a view of the bundle's own copy) -> the open bundle holding it.
+    std::unordered_map<std::string_view, AssetBundle*> owners;
     std::optional<std::string> keyText;
     BundleKey key{};
 };
@@ -90,7 +90,12 @@ AssetBundle* AssetBundle::Open(std::vector<uint8_t>* bytes, const std::string& p
     bool hasScenes = false;
     for (const BundleAssetInfo& a : file->assets()) hasScenes |= a.kind == BundleAssetKind::Scene;
     auto* bundle = new AssetBundle(bytes ? std::string() : path, std::move(file));
-    for (std::string& p : lowered) s.owners[std::move(p)] = bundle;
+    bundle->m_lowered = std::move(lowered);
+    for (const std::string& p : bundle->m_lowered) {
+        // A key left by a bundle that is gone views that bundle's text: it is replaced whole.
+        if (auto it = s.owners.find(p); it != s.owners.end()) s.owners.erase(it);
+        s.owners.emplace(std::string_view(p), bundle);
+    }
     s.open.emplace_back(bundle);
     if (hasScenes) SceneAssets::EnsureInstalled();
     return bundle;
@@ -167,8 +172,8 @@ void AssetBundle::Close(bool destroyAssets) {
     if (m_closed) return;
     m_closed = true;
     BundlesState& s = B();
-    for (const BundleAssetInfo& a : m_source->file().assets()) {
-        auto it = s.owners.find(detail::LowerAscii(a.path));
+    for (const std::string& key : m_lowered) {
+        auto it = s.owners.find(key);
         if (it != s.owners.end() && it->second == this) s.owners.erase(it);
     }
     std::erase_if(s.open, [this](const Ref<AssetBundle>& r) { return !r || r.get() == this; });

@@ -121,6 +121,8 @@ private:
 
     std::string m_path;
     std::unique_ptr<detail::AssetSource> m_source;
+    // The lower-cased asset paths, which the registry of open bundles views as its keys.
+    std::vector<std::string> m_lowered;
     bool m_closed = false;
 };
 

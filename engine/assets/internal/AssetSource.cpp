@@ -59,10 +59,10 @@ Object* AssetSource::Load(size_t index) {
                           BundleAssetKindName(info.kind) + ".");
         return nullptr;
     }
-    std::string holder = info.path;
-    ReadContext ctx(holder);
-    ctx.set_assets([holder](std::string_view path, std::string_view sub) {
-        return ResolveAssetReference(path, sub, holder);
+    ReadContext ctx(info.path);
+    // The context outlives every use of its look-up: the view of its own source text is enough.
+    ctx.set_assets([&ctx](std::string_view path, std::string_view sub) {
+        return ResolveAssetReference(path, sub, ctx.source());
     });
     AssetLoadRequest request{info, m_file->Payload(index), ObjectName(info.path), ctx, nullptr};
     // Slots may not move while a nested load runs: the vector never grows after construction.
