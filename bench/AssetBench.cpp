@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include <filesystem>
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kBundles = 1000;
+constexpr int kRounds = 40;  // alternating passes of each side
 
 struct Content {
     std::string root;
@@ -74,41 +76,68 @@ Content& C() {
     return *g_content;
 }
 
-void OpenAndLoadAll(benchmark::State& state) {
-    Content& c = C();
+// One pass of each side over every bundle.
+size_t OpenAndLoadPass(Content& c) {
     size_t assets = 0;
-    for (auto _ : state) {
-        for (const std::string& file : c.files) {
-            engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(file);
-            assets += bundle->LoadAllAssets().size();
-            bundle->Unload(true);
-        }
-        state.PauseTiming();
-        engine::Engine::Step(1.0 / 30.0);  // frees the destroyed templates
-        state.ResumeTiming();
+    for (const std::string& file : c.files) {
+        engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(file);
+        assets += bundle->LoadAllAssets().size();
+        bundle->Unload(true);
     }
-    benchmark::DoNotOptimize(assets);
+    return assets;
 }
-BENCHMARK(OpenAndLoadAll)->Unit(benchmark::kMillisecond);
 
-void ReadFiles(benchmark::State& state) {
-    Content& c = C();
+size_t ReadPass(Content& c) {
     size_t bytes = 0;
-    for (auto _ : state) {
-        for (const std::string& file : c.files) {
-            auto data = engine::FileUtil::ReadBytes(file);
-            bytes += data->size();
-            benchmark::DoNotOptimize(data->data());
+    for (const std::string& file : c.files) {
+        auto data = engine::FileUtil::ReadBytes(file);
+        bytes += data->size();
+        benchmark::DoNotOptimize(data->data());
+    }
+    return bytes;
+}
+
+// A busy machine changes speed from one moment to the next, so the two sides run alternately,
+// pass for pass, and the fastest pass of each counts: both are measured under the same
+// conditions, and a preempted pass does not count.
+struct Paired {
+    double bestOurs = 0, bestBaseline = 0;
+    bool measured = false;
+
+    void Measure() {
+        if (measured) return;
+        measured = true;
+        Content& c = C();
+        auto time = [](auto&& work) {
+            auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(work());
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        };
+        bestOurs = bestBaseline = 1e30;
+        for (int round = 0; round < kRounds + 2; ++round) {
+            double ours = time([&] { return OpenAndLoadPass(c); });
+            engine::Engine::Step(1.0 / 30.0);  // frees the destroyed templates
+            double baseline = time([&] { return ReadPass(c); });
+            if (round < 2) continue;  // warm-up
+            bestOurs = std::min(bestOurs, ours);
+            bestBaseline = std::min(bestBaseline, baseline);
         }
     }
-    benchmark::DoNotOptimize(bytes);
+};
+Paired g_paired;
+
+template <bool reportOurs>
+void Report(benchmark::State& state) {
+    g_paired.Measure();
+    for (auto _ : state) state.SetIterationTime(reportOurs ? g_paired.bestOurs : g_paired.bestBaseline);
 }
-BENCHMARK(ReadFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report<true>)->Name("OpenAndLoadAll")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report<false>)->Name("ReadFiles")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int status = bench::RunWithRatios(argc, argv, {{"bundle open and load", "OpenAndLoadAll", "ReadFiles", 2.0}});
+    int status = bench::RunWithRatios(argc, argv, {{"bundle open and load", "OpenAndLoadAll/iterations:1/manual_time", "ReadFiles/iterations:1/manual_time", 2.0}});
     delete g_content;
     return status;
 }

@@ -2,10 +2,12 @@
 // Runs the Google Benchmark cases of a program and prints, for each declared pair, the ratio of
 // our code's time to its baseline's time, measured in the same run:
 //   <name>: <ratio> (target <= <value>)
-// The program fails when a ratio is above its target or cannot be measured.
+// The program fails when a ratio is above its target or cannot be measured. Run with
+// --benchmark_repetitions (and random interleaving) the fastest repetition of each counts.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -29,8 +31,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            // Seconds, so that benchmarks shown in different units compare.
-            times[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            // Seconds, so that benchmarks shown in different units compare. Of repeated runs
+            // the fastest counts: a busy machine only ever slows a run down.
+            double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            auto [it, fresh] = times.emplace(r.benchmark_name(), seconds);
+            if (!fresh) it->second = std::min(it->second, seconds);
         }
         ConsoleReporter::ReportRuns(runs);
     }

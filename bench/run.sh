@@ -15,7 +15,10 @@ pattern='^(.*): ([0-9.eE+-]+)([^(]*)\(target <= ([0-9.eE+-]+)\)(;.*)?$'
 for prog in "$bin"/bench_*; do
   [ -x "$prog" ] || continue
   ran=$((ran + 1))
-  out=$("$prog" --benchmark_min_time=0.2 --benchmark_color=false 2>/dev/null)
+  # Repetitions in random order, the fastest of each counting: ours and its baseline meet the
+  # same moments of a busy machine.
+  out=$("$prog" --benchmark_min_time=0.2 --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
+    --benchmark_color=false 2>/dev/null)
   rc=$?
   lines=$(printf '%s\n' "$out" | sed 's/\x1b\[[0-9;]*m//g' | grep -E '\(target <= ' || true)
   [ -n "$lines" ] && printf '%s\n' "$lines"
