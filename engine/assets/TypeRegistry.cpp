@@ -142,6 +142,10 @@ TypeInfo& TypeRegistry::Add(std::string name, const std::type_info& type, const 
     return *raw;
 }
 
+void TypeRegistry::UnregisteredBase(const std::string& name) {
+    Debug::LogError("Type '" + name + "' is declared before its base class; declare the base first.");
+}
+
 void TypeRegistry::AddEnum(const std::type_info& type, EnumInfo info) {
     m_enums.emplace(std::type_index(type), std::move(info));
 }

@@ -56,6 +56,7 @@
 #define ZIRVEL_TYPE(Type, Base)                                   \
 public:                                                           \
     using ZirvelBaseType = Base;                                  \
+    auto ZirvelSelf() const->std::remove_cvref_t<decltype(*this)>*; \
     static constexpr std::string_view kZirvelTypeName = #Type;
 
 namespace engine {
@@ -242,6 +243,8 @@ private:
     TypeInfo& Add(std::string name, const std::type_info& type, const TypeInfo* base, TypeCategory category,
                   bool& fresh);
     void AddEnum(const std::type_info& type, EnumInfo info);
+    // Logs that `name` is declared before its base (it would read as a plain object).
+    static void UnregisteredBase(const std::string& name);
 
     std::vector<std::unique_ptr<TypeInfo>> m_types;
     std::map<std::string, TypeInfo*, std::less<>> m_byName;
@@ -523,11 +526,13 @@ struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && !IsWrapper<R>::value
 template <class T>
 concept HasDescribe = requires(TypeBuilder<T>& b) { T::Describe(b); };
 
+// T declares ZIRVEL_TYPE itself (a class only inheriting its base's declaration does not).
 template <class T>
 concept HasZirvelType = requires {
     typename T::ZirvelBaseType;
     T::kZirvelTypeName;
-};
+    std::declval<const T&>().ZirvelSelf();
+} && std::is_same_v<decltype(std::declval<const T&>().ZirvelSelf()), T*>;
 
 }  // namespace detail
 
@@ -583,6 +588,7 @@ template <class T, class Base>
 TypeBuilder<T> TypeRegistry::Declare(std::string name) {
     static_assert(std::is_base_of_v<Object, T> && std::is_base_of_v<Base, T>);
     const TypeInfo* base = Find(typeid(Base));
+    if (!base && !Find(typeid(T))) UnregisteredBase(name);
     TypeCategory category = TypeCategory::Object;
     if constexpr (std::is_base_of_v<Component, T>) category = TypeCategory::Component;
     bool fresh = false;
@@ -612,7 +618,13 @@ template <class T>
 TypeInfo& TypeRegistry::Register() {
     static_assert(detail::HasZirvelType<T>, "a registered type declares ZIRVEL_TYPE(Type, Base)");
     if (const TypeInfo* known = Find(typeid(T))) return const_cast<TypeInfo&>(*known);
-    TypeBuilder<T> builder = Declare<T, typename T::ZirvelBaseType>(std::string(T::kZirvelTypeName));
+    // A base that declares itself is registered first, so that the order of registration calls
+    // never decides whether T reads as a component or data asset.
+    using Base = typename T::ZirvelBaseType;
+    if constexpr (detail::HasZirvelType<Base>) {
+        if (!Find(typeid(Base))) Register<Base>();
+    }
+    TypeBuilder<T> builder = Declare<T, Base>(std::string(T::kZirvelTypeName));
     if constexpr (detail::HasDescribe<T>) T::Describe(builder);
     return builder.info();
 }

@@ -155,8 +155,14 @@ TEST_F(AssetKindsTest, DataAssetsOfRegisteredTypes) {
         .Json("Assets/GameRes/cfg/level.asset",
               {{"type", "TestConfig"},
                {"fields", {{"level", 12}, {"icon", {{"$asset", "Assets/GameRes/t/icon.png"}}}, {"stats", {{"hp", 3}}}}}})
+        .Json("Assets/GameRes/cfg/boss.asset", {{"type", "TestBossConfig"}, {"fields", {{"level", 30}, {"phase", 2}}}})
         .Json("Assets/GameRes/cfg/bad.asset", {{"type", "NoSuchType"}, {"fields", nlohmann::json::object()}});
     Build();
+    // A derived data asset whose type was registered before its base reads with both classes' fields.
+    auto* boss = Load<BossConfig>("Assets/GameRes/cfg/boss.asset");
+    ASSERT_NE(boss, nullptr) << LogDump();
+    EXPECT_EQ(boss->level, 30);
+    EXPECT_EQ(boss->phase, 2);
     ASSERT_NE(Open("Assets/GameRes/t/icon.png"), nullptr);
     auto* cfg = Load<Config>("Assets/GameRes/cfg/level.asset");
     ASSERT_NE(cfg, nullptr) << LogDump();

@@ -21,6 +21,7 @@ void RegisterTestTypes() {
         .Field("target", &Stats::target);
     r.Register<Lamp>();
     r.Register<Probe>();
+    r.Register<BossConfig>();  // before its base: the registry takes the base first
     r.Register<Config>();
 }
 

@@ -101,6 +101,14 @@ public:
     Stats stats;
 };
 
+// A data asset derived from another one; registered before its base on purpose.
+class BossConfig : public Config {
+    ZIRVEL_TYPE(TestBossConfig, Config)
+public:
+    static void Describe(engine::TypeBuilder<BossConfig>& t) { t.Field("phase", &BossConfig::phase); }
+    int phase = 0;
+};
+
 // Registers the types above (once).
 void RegisterTestTypes();
 

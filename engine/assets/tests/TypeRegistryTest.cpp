@@ -59,6 +59,20 @@ TEST_F(TypeRegistryTest, NamesBasesAndInstances) {
     EXPECT_EQ(probe->messages(), std::vector<std::string>{"Ping"});
 }
 
+TEST_F(TypeRegistryTest, BasesComeBeforeTheirTypes) {
+    TypeRegistry& r = TypeRegistry::Get();
+    // Registered before its base (see RegisterTestTypes), it still is a data asset of that base.
+    ASSERT_NE(r.Find("TestBossConfig"), nullptr);
+    EXPECT_EQ(r.Find("TestBossConfig")->base(), r.Of<Config>());
+    EXPECT_EQ(r.Find("TestBossConfig")->category(), engine::TypeCategory::Asset);
+    EXPECT_TRUE(r.Find("TestBossConfig")->canMakeObject());
+    // A base that cannot register itself is an error at declaration, not a silent plain object.
+    struct Undeclared : engine::Behaviour {};
+    struct Leaf : Undeclared {};
+    r.Declare<Leaf, Undeclared>("TestLeafOfUndeclared");
+    EXPECT_TRUE(harness->log().Contains(engine::LogType::Error, "'TestLeafOfUndeclared' is declared before its base class"));
+}
+
 TEST_F(TypeRegistryTest, RegisteredMessagesReachSendMessage) {
     GameObject* go = GameObject::Create("go");
     auto* probe = go->AddComponent<Probe>();
