@@ -234,7 +234,7 @@ void Actor::SetSelectedKneadFaceBone(int32_t highlightId, float originX, float o
 
 void Actor::OnActorReady() {
     if (isActorReady) return;
-    GameDebug::Log(engine::Format(" {0:yyyyMMddHHmmssffff} ", engine::DateTime::Now()) + "OnActorReady");
+    if (GameDebug::LogHeard()) GameDebug::Log(engine::Format(" {0:yyyyMMddHHmmssffff} ", engine::DateTime::Now()) + "OnActorReady");
     if (m_appearance->IsAllPartsLoaded()) {
         m_appearance->SetAllPartsVisible(true, m_isUpdateSpringBones);
         ResetRoleHudHeight();

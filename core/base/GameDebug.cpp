@@ -47,10 +47,18 @@ void FileLine(std::string_view line) {
 
 bool GameDebug::ForwardToDebug() { return s_forwardToDebug; }
 
+bool GameDebug::LogHeard() { return s_forwardToDebug ? engine::Debug::Heard(engine::LogType::Log) : s_logFile != nullptr; }
+
 void GameDebug::Init(std::string_view /*logfilePath*/, std::string_view /*logBaseName*/) {
     EnsureResetHandler();
-    // Registered once: a second Init must not make every line appear twice.
-    if (s_callbackId == 0) s_callbackId = engine::Debug::AddLogHandler(&GameDebug::LogCallback);
+    // Registered once: a second Init must not make every line appear twice. Information and
+    // assertion lines would only go to the log file, which nothing opens: the callback does not
+    // take them, so that an information line nobody else hears is never built.
+    using engine::Debug;
+    using engine::LogType;
+    if (s_callbackId == 0)
+        s_callbackId = Debug::AddLogHandler(&GameDebug::LogCallback, Debug::TypeBit(LogType::Error) | Debug::TypeBit(LogType::Warning) |
+                                                                        Debug::TypeBit(LogType::Exception));
     s_forwardToDebug = engine::Application::isEditor() ? true : s_debugBuild;
     if (!engine::Application::isEditor()) StartCrashReporter();
 }
@@ -85,7 +93,7 @@ void GameDebug::Log(std::string_view message) {
 }
 
 void GameDebug::LogFormat(std::string_view format, std::span<const engine::FormatArg> args) {
-    if (!s_forwardToDebug) return;
+    if (!LogHeard()) return;
     Log(engine::Format(format, args));
 }
 

@@ -27,6 +27,10 @@ public:
 class GameDebug {
 public:
     static bool ForwardToDebug();
+    // Whether an information line goes anywhere now (a handler of the engine's log or the
+    // console echo takes it while forwarding; otherwise only a log file would). Callers that
+    // build a costly line ask first; Log and LogFormat drop unheard lines unformatted.
+    static bool LogHeard();
 
     // Registers LogCallback with the engine's log (once, however often Init runs) and picks the
     // routing of this build. Outside the editor it also starts the crash-report service with
@@ -40,11 +44,11 @@ public:
     static void Shutdown();
 
     static void Log(std::string_view message);
-    // Not forwarding: the message is dropped without being formatted.
+    // Unheard: the message is dropped without being formatted.
     static void LogFormat(std::string_view format, std::span<const engine::FormatArg> args);
     template <class... Args>
     static void LogFormat(std::string_view format, const Args&... args) {
-        if (!ForwardToDebug()) return;
+        if (!LogHeard()) return;
         Log(engine::Format(format, args...));
     }
 

@@ -214,6 +214,22 @@ TEST(GameDebugAssert, TrueConditionFormatsNothing) {
     EXPECT_EQ(conversions, 1);
 }
 
+// Information lines are formatted only when something hears them: in the debug routing the
+// harness's capture of the engine log does; in the release routing nothing does (no log file).
+TEST_F(GameDebugTest, InformationNobodyHearsIsNotFormatted) {
+    for (bool debug : {true, false}) {
+        SCOPED_TRACE(debug ? "debug" : "release");
+        GameDebug::set_isDebugBuild(debug);
+        GameDebug::Init(".", "game");
+        h.log().Clear();
+        int conversions = 0;
+        EXPECT_EQ(GameDebug::LogHeard(), debug);
+        GameDebug::LogFormat("{0}{1}", Counted{&conversions}, Counted{&conversions});
+        EXPECT_EQ(conversions, debug ? 2 : 0);
+        EXPECT_EQ(h.log().Count(LogType::Log, "cc"), debug ? 1u : 0u);
+    }
+}
+
 // A failed assertion stops the caller's handler; the engine reports it as an exception, which
 // the log turns into the exception console line.
 class AssertingBehaviour : public engine::Behaviour {
