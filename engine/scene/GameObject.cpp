@@ -76,8 +76,11 @@ bool GameObject::ParentActive() const {
     return p ? p->gameObject()->m_activeInHierarchy : true;
 }
 
-void GameObject::UpdateActiveInHierarchy() {
-    bool now = m_activeSelf && ParentActive() && !isDetached() && !m_tearingDown;
+void GameObject::UpdateActiveInHierarchy() { PropagateActive(ParentActive() && !isDetached()); }
+
+void GameObject::PropagateActive(bool parentActive) {
+    const bool now = m_activeSelf && parentActive && !m_tearingDown;
+    // A subtree whose state does not change is not entered.
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
     detail::HierarchyChanged();
@@ -90,13 +93,15 @@ void GameObject::UpdateActiveInHierarchy() {
             if (!m_activeInHierarchy && c->alive()) c->OnObjectDeactivated();
         }
     }
-    {
-        detail::Snapshot<Transform> kids(m_transform->m_children.items());
-        for (size_t i = 0; i < kids.size(); ++i) {
-            Transform* t = kids[i];
-            if (t->m_parent != m_transform || !t->alive()) continue;
-            t->gameObject()->UpdateActiveInHierarchy();
-        }
+    const std::vector<Transform*>& children = m_transform->m_children.items();
+    if (children.empty()) return;
+    detail::Snapshot<Transform> kids(children);
+    for (size_t i = 0; i < kids.size(); ++i) {
+        Transform* t = kids[i];
+        if (t->m_parent != m_transform || !t->alive()) continue;
+        // Read again for each child: a callback may have changed this object's state, and
+        // children share its scene.
+        t->gameObject()->PropagateActive(m_activeInHierarchy);
     }
 }
 
@@ -131,6 +136,12 @@ void GameObject::RemoveComponent(Component* c) {
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
     out.push_back(this);
     for (Transform* child : m_transform->m_children) child->gameObject()->CollectSubtree(out);
+}
+
+void GameObject::CollectActiveSubtree(std::vector<GameObject*>& out) {
+    if (!m_activeInHierarchy) return;
+    out.push_back(this);
+    for (Transform* child : m_transform->m_children) child->gameObject()->CollectActiveSubtree(out);
 }
 
 void GameObject::OnDestroyObject() {

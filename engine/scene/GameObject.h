@@ -110,9 +110,13 @@ private:
 
     // Recomputes activeInHierarchy here and below, sending the messages due.
     void UpdateActiveInHierarchy();
+    // The same below a parent whose activeInHierarchy is `parentActive`.
+    void PropagateActive(bool parentActive);
     bool ParentActive() const;
     // Destroy of a subtree: messages first, then everything is released.
     void CollectSubtree(std::vector<GameObject*>& out);
+    // The objects active in the hierarchy, here and below (an inactive one has none below).
+    void CollectActiveSubtree(std::vector<GameObject*>& out);
     void RemoveComponent(Component* c);
     void SetSceneRecursive(detail::SceneData* scene);
 
@@ -157,8 +161,11 @@ T* GameObject::GetComponent() const {
     if constexpr (std::is_same_v<T, Transform>) {
         return m_transform;
     } else {
-        for (Component* c : m_components) {
-            if (T* t = As<T>(c)) return t;
+        size_t first = 0;
+        if constexpr (!std::is_base_of_v<T, Transform>)
+            first = !m_components.empty() && m_components.front() == m_transform ? 1 : 0;
+        for (size_t i = first; i < m_components.size(); ++i) {
+            if (T* t = As<T>(m_components[i])) return t;
         }
         return nullptr;
     }
@@ -166,8 +173,18 @@ T* GameObject::GetComponent() const {
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
-    for (Component* c : m_components) {
-        if (T* t = As<T>(c)) out.push_back(t);
+    // The Transform comes first and is the only one: a type that cannot be a Transform skips
+    // it, so that walking bare objects (bones) tests no type at all.
+    size_t first = 0;
+    if constexpr (std::is_base_of_v<Transform, T>) {
+        if (!m_components.empty())
+            if (T* t = As<T>(m_components.front())) out.push_back(t);
+        return;
+    } else if constexpr (!std::is_base_of_v<T, Transform>) {
+        first = !m_components.empty() && m_components.front() == m_transform ? 1 : 0;
+    }
+    for (size_t i = first; i < m_components.size(); ++i) {
+        if (T* t = As<T>(m_components[i])) out.push_back(t);
     }
 }
 

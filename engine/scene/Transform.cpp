@@ -158,7 +158,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     // Components that were live and awake hear about it, then activity follows the new parent.
     std::vector<GameObject*> subtree;
-    go->CollectSubtree(subtree);
+    go->CollectActiveSubtree(subtree);
     for (GameObject* member : subtree) {
         if (!member->m_activeInHierarchy) continue;
         detail::Snapshot<Component> comps(member->m_components);

@@ -31,7 +31,9 @@ template <class T>
 class Snapshot {
 public:
     explicit Snapshot(const std::vector<T*>& source) : m_base(Stack().size()), m_size(source.size()) {
-        Stack().insert(Stack().end(), source.begin(), source.end());
+        // Most lists hold one or two entries: pushed one by one, without a bulk copy call.
+        std::vector<T*>& stack = Stack();
+        for (T* item : source) stack.push_back(item);
     }
     ~Snapshot() { Stack().resize(m_base); }
     Snapshot(const Snapshot&) = delete;
