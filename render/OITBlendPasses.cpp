@@ -47,9 +47,8 @@ void OITBlendPasses::DrawPass(engine::CommandBuffer& cmd, const std::vector<engi
                               std::string_view passName) {
     for (const engine::Ref<engine::Renderer>& r : renderers) {
         if (!r) continue;
-        const std::vector<engine::Material*> materials = r->sharedMaterials();
-        for (size_t i = 0; i < materials.size(); ++i) {
-            engine::Material* mat = materials[i];
+        for (size_t i = 0; i < r->sharedMaterialCount(); ++i) {
+            engine::Material* mat = r->sharedMaterialAt(i);
             const int pass = mat ? mat->FindPass(passName) : -1;
             if (pass >= 0) cmd.DrawRenderer(r.get(), mat, static_cast<int>(i), pass);
         }

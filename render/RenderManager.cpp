@@ -114,8 +114,15 @@ void RenderManager::RemoveShadowObject(ShadowObject* shadowObj) {
 
 void RenderManager::RefreshAllShadowObjs() {
     const ShadowType mode = curShadowType;
-    for (size_t i = 0; i < allShadowObjects.size(); ++i)
+    // Every object and its renderer list are asked for first, all at once, so that the pass in
+    // order below does not wait on each object's memory in turn.
+    for (const engine::Ref<ShadowObject>& r : allShadowObjects)
+        if (const ShadowObject* s = r.get()) s->Prefetch();
+    for (size_t i = 0; i < allShadowObjects.size(); ++i) {
+        if (i + 1 < allShadowObjects.size())
+            if (const ShadowObject* next = allShadowObjects[i + 1].get()) next->PrefetchRenderers();
         if (ShadowObject* s = allShadowObjects[i].get()) s->set_ShadowType(mode);
+    }
 }
 
 void RenderManager::ApplyBlur(engine::gui::GGraph* graph) {

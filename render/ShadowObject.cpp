@@ -71,28 +71,33 @@ void ShadowObject::ToggleDynamicShadowProjector(bool toggle) {
 void ShadowObject::GatherRenderers() {
     const uint64_t version = engine::HierarchyVersion();
     if (m_gatheredAt == version) return;
-    m_casters.clear();
     m_skins.clear();
+    m_moreCasters.clear();
     std::vector<engine::Renderer*> all;
     gameObject()->GetComponentsInChildren<engine::Renderer>(false).swap(all);
     for (engine::Renderer* r : all) {
         if (auto* skin = dynamic_cast<engine::SkinnedMeshRenderer*>(r)) m_skins.push_back(skin);
-        if (!dynamic_cast<engine::ParticleSystemRenderer*>(r)) m_casters.push_back(r);
+        if (!dynamic_cast<engine::ParticleSystemRenderer*>(r)) m_moreCasters.push_back(r);
+    }
+    m_casterCount = m_moreCasters.size();
+    if (m_casterCount <= kInlineCasters) {
+        std::copy(m_moreCasters.begin(), m_moreCasters.end(), m_inlineCasters);
+        m_moreCasters.clear();
     }
     m_gatheredAt = version;
 }
 
 void ShadowObject::ApplyShadow() {
     if (!_enabled) return;
-    // Information goes nowhere unless it is forwarded to the engine's log: no message is built.
-    const bool logging = GameDebug::ForwardToDebug();
+    // Information nobody hears is not built.
+    const bool logging = GameDebug::LogHeard();
     if (logging) GameDebug::Log("ShadowObject : " + gameObject()->name() + "On Enable");
     GatherRenderers();
     if (m_ShadowType == zirvel::ShadowType::None) {
         ReleaseShadow();
     } else {
         const auto mode = m_ShadowType == zirvel::ShadowType::FakeProj ? engine::ShadowCastingMode::Off : engine::ShadowCastingMode::On;
-        for (engine::Renderer* r : m_casters) r->set_shadowCastingMode(mode);
+        for (engine::Renderer* r : Casters()) r->set_shadowCastingMode(mode);
         EnsureProjector();
     }
     if (!logging) return;

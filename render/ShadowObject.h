@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ public:
     engine::GameObject* shadowProjector() const { return m_shadowProjector.get(); }
     bool projectorRequested() const { return m_requested; }
     void ToggleDynamicShadowProjector(bool toggle);
+    // Starts bringing in what applying a mode reads (this object and its renderer list).
+    void Prefetch() const { __builtin_prefetch(Casters().data()); }
+    // The same for the renderers themselves, which applying a mode writes.
+    void PrefetchRenderers() const {
+        for (const engine::Renderer* r : Casters()) r->PrefetchShadowCastingMode();
+    }
 
     void OnEnable() override { ToggleShadow(true); }
     void OnDisable() override { ToggleShadow(false); }
@@ -62,8 +69,18 @@ private:
     bool _useDynamicProj = true;
     bool _enabled = false;
     bool m_requested = false;  // a projector request is under way
+    std::span<engine::Renderer* const> Casters() const {
+        return m_casterCount <= kInlineCasters ? std::span<engine::Renderer* const>(m_inlineCasters, m_casterCount)
+                                               : std::span<engine::Renderer* const>(m_moreCasters);
+    }
+
     uint64_t m_gatheredAt = 0;  // the hierarchy version the lists below were gathered at
-    std::vector<engine::Renderer*> m_casters;              // without particle-system renderers
+    // The renderers without particle-system renderers: an actor's few are kept in the object
+    // itself, so that applying a mode to many objects reads no list elsewhere.
+    static constexpr size_t kInlineCasters = 16;
+    engine::Renderer* m_inlineCasters[kInlineCasters] = {};
+    size_t m_casterCount = 0;
+    std::vector<engine::Renderer*> m_moreCasters;  // used instead when there are more
     std::vector<engine::SkinnedMeshRenderer*> m_skins;
 };
 

@@ -37,6 +37,11 @@ public:
     std::vector<Material*> sharedMaterials() const;
     void set_sharedMaterials(const std::vector<Material*>& materials);
     Material* sharedMaterial() const { return m_sharedMaterials.empty() ? nullptr : m_sharedMaterials[0].get(); }
+    // The shared materials one by one, without copying the list (null past the end).
+    size_t sharedMaterialCount() const { return m_sharedMaterials.size(); }
+    Material* sharedMaterialAt(size_t index) const {
+        return index < m_sharedMaterials.size() ? m_sharedMaterials[index].get() : nullptr;
+    }
     // The renderer's own instances (copies of the shared ones, once).
     std::vector<Material*> materials();
     Material* material();
@@ -44,6 +49,8 @@ public:
 
     ShadowCastingMode shadowCastingMode() const { return m_shadowCastingMode; }
     void set_shadowCastingMode(ShadowCastingMode mode) { m_shadowCastingMode = mode; }
+    // Starts bringing in the shadow-casting setting for writing (a pass over many renderers).
+    void PrefetchShadowCastingMode() const { __builtin_prefetch(&m_shadowCastingMode, 1); }
     bool receiveShadows() const { return m_receiveShadows; }
     void set_receiveShadows(bool on) { m_receiveShadows = on; }
     // Entry of the global lightmap list this renderer samples (-1: none) and the part of it,
