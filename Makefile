@@ -1,5 +1,5 @@
 # Thin wrapper over scripts/ and CMakePresets.json.
-.PHONY: run test deps build-dev build-release bench fuzz clean
+.PHONY: run test deps build-dev build-release bench fuzz clean bound-types
 
 RUN_ARGS ?= --frames 300
 # make fuzz: seconds per target, targets (names of fuzz/*.cpp; all when empty), targets at once.
@@ -29,6 +29,12 @@ run: build-release
 # Builds the sanitizer build and runs every test.
 test: build-dev
 	@ctest --preset dev
+
+# Writes core/lua/BoundTypes.md again from the bindings (after changing a binding).
+bound-types: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev --target zirvel-bound-types
+	@build/dev/bin/zirvel-bound-types core/lua/BoundTypes.md
 
 bench: build-release
 	@bash bench/run.sh
