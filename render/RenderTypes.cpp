@@ -9,6 +9,7 @@
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/vcam/VcamTypes.h"
 #include "render/CameraLightToggle.h"
 #include "render/CameraManager.h"
 #include "render/ClimateBlenders.h"
@@ -28,6 +29,7 @@
 #include "render/RenderComponents.h"
 #include "render/RenderManager.h"
 #include "render/ShadowObject.h"
+#include "render/VirtCamFreeLookZoom.h"
 #include "render/ZStarGlow.h"
 #include "resources/ExamPerformance.h"
 #include "resources/ResourcesTypes.h"
@@ -43,6 +45,7 @@ void RegisterRenderGameTypes() {
     engine::RegisterAnimTypes();
     engine::RegisterNavTypes();
     engine::RegisterDialogueTypes();
+    engine::RegisterVcamTypes();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Enum<ShadowType>("ShadowType", {{"None", ShadowType::None}, {"FakeProj", ShadowType::FakeProj}, {"RealTime", ShadowType::RealTime}});
     r.Register<RenderManager>();
@@ -51,6 +54,7 @@ void RegisterRenderGameTypes() {
     r.Register<FakeShadow>();
     r.Register<RegisterCamera>();
     r.Register<RTCamera>();
+    r.Register<VirtCamFreeLookZoom>();
     if (!r.FindEnum(typeid(ZirvelLayer))) {
         std::vector<std::pair<std::string, ZirvelLayer>> layers;
         for (const ZirvelLayerMember& m : kZirvelLayerMembers) layers.emplace_back(std::string(m.name), m.layer);

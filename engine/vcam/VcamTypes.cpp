@@ -4,6 +4,7 @@
 #include "engine/timeline/TimelineTypes.h"
 #include "engine/vcam/CinemachinePath.h"
 #include "engine/vcam/CinemachineTrack.h"
+#include "engine/vcam/FreeLook.h"
 #include "engine/vcam/VirtualCamera.h"
 
 namespace engine {
@@ -33,6 +34,14 @@ void RegisterVcamTypes() {
                    {{"DoNothing", V::Aim::DoNothing}, {"HardLookAt", V::Aim::HardLookAt}, {"Composer", V::Aim::Composer}});
     r.Enum<V::BindingMode>("CinemachineVirtualCamera.BindingMode",
                            {{"WorldSpace", V::BindingMode::WorldSpace}, {"LockToTarget", V::BindingMode::LockToTarget}});
+    using F = CinemachineFreeLook;
+    r.Enum<F::BindingMode>("CinemachineFreeLook.BindingMode", {{"WorldSpace", F::BindingMode::WorldSpace},
+                                                               {"LockToTargetWithWorldUp", F::BindingMode::LockToTargetWithWorldUp},
+                                                               {"LockToTarget", F::BindingMode::LockToTarget}});
+    auto axis = r.Record<AxisState>("AxisState");
+    AxisState::Describe(axis);
+    auto orbit = r.Record<FreeLookOrbit>("FreeLookOrbit");
+    FreeLookOrbit::Describe(orbit);
     auto waypoint = r.Record<PathWaypoint>("PathWaypoint");
     PathWaypoint::Describe(waypoint);
     auto lens = r.Record<LensSettings>("LensSettings");
@@ -43,6 +52,7 @@ void RegisterVcamTypes() {
     r.Register<CinemachineDollyCart>();
     r.Register<CinemachineVirtualCameraBase>();
     r.Register<CinemachineVirtualCamera>();
+    r.Register<CinemachineFreeLook>();
     r.Register<CinemachineBrain>();
     r.Register<CinemachineShot>();
     r.Register<CinemachineTrack>();
