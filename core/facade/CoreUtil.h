@@ -10,21 +10,34 @@
 
 #include "actor/AppearanceData.h"
 #include "core/root/GameZirvel.h"
+#include "engine/base/Color.h"
 #include "engine/base/Object.h"
+#include "engine/base/Vector.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/Stack.h"
 #include "engine/ui/gui/Callbacks.h"
+#include "engine/ui/gui/GRichTextField.h"
 #include "resources/AssetBundleData.h"
 #include "resources/ResourceManager.h"
 
 namespace engine {
+class AnimationClip;
+class Camera;
+class Component;
 class GameObject;
 class Sprite;
 class Transform;
 class WebView;
 namespace ui {
+class Button;
 class EventSystem;
-}
+}  // namespace ui
+namespace gui {
+class GGraph;
+class GImage;
+class GTextInput;
+class GTweener;
+}  // namespace gui
 }  // namespace engine
 
 namespace zirvel {
@@ -37,7 +50,7 @@ class AsyncHttpDownload;
 class CoreUtil {
 public:
     // Emoji descriptions by code point, for the UI text operations; empty until they fill it.
-    static std::map<uint32_t, std::string> _emojies;
+    static engine::gui::EmojiTable _emojies;
 
     // ---- game flow and scripts ----
     static void StartGamePlay();
@@ -141,6 +154,80 @@ public:
     // Immediate: the delegates are disposed now.
     static void ClearLuaCallback(const engine::gui::GTweenCallback1* callback);
     static void ClearLuaCallback(const engine::gui::TimerCallback* callback);
+
+    // ---- cameras ----
+    // Eases the camera's local position through its camera-state component; nothing without one.
+    static void MoveCamera(engine::Transform* cameraTr, engine::Vector3 endLocalPos, float speed);
+    // Plays `anim` on the camera's object; at the clip's end event, or 5 s after the start at the
+    // latest, the camera goes back to its parent's origin (identity rotation, unit scale), the UI
+    // shows again when `hideUI` hid it, and callback(table) runs.
+    static void PlayCameraAnimation(engine::AnimationClip* anim, engine::Camera* camera, engine::lua::LuaRef table,
+                                    engine::lua::LuaFunctionRef callback, bool hideUI);
+    // The same for the system's own code: `onEnd` runs once where the script's callback would.
+    static void PlayCameraAnimation(engine::AnimationClip* anim, engine::Camera* camera, std::function<void()> onEnd,
+                                    bool hideUI);
+    // Plays `anim` on the object of `treasure`; the other arguments have no effect.
+    static void PlayAnimation(engine::AnimationClip* anim, engine::Component* treasure, engine::lua::LuaRef table,
+                              engine::lua::LuaFunctionRef callback, bool hideUI);
+    static void ToggleLevelCamera(bool toggle);
+    // The gyroscope may open again (and does when it has users); nothing before the input
+    // manager exists.
+    static void RefreshGyro();
+    static void ForceStopGyro();
+
+    // ---- rendering ----
+    // The UI graph shows the blurred scene.
+    static void EnableStencilBlur(engine::gui::GGraph* gObject);
+    // Captures the scene picture the blur is made from.
+    static void PrepareBlurImage();
+    static void DisableStencilBlur(engine::gui::GGraph* gObject);
+    // During play only.
+    static void PrewarmShaders();
+    static void SetScreenResolution(int32_t width, int32_t height);
+    static void ToggleSpringSystem(bool toggle);
+    static void ToggleReflectiong(bool toggle);
+    // The layer Player in the main camera's culling mask, on or off; nothing without a main camera.
+    static void ToggleActorRender(bool toggle);
+    // The layers BackGround and BackGround_floor in the main camera's culling mask.
+    static void ToggleBgRender(bool toggle);
+    // The objects of every renderer of `obj` and its active descendants take `layer`.
+    static void SetGameObjectLayer(engine::GameObject* obj, int32_t layer);
+
+    // ---- UI ----
+    // A point of the UI root's space as a world point of the stage camera; zero without one.
+    static engine::Vector3 GuiKitPos2WorldPos(engine::Vector2 pos);
+    // A new UI image of the render texture the camera on `ca` renders into; null when there is
+    // no camera or it renders to the screen.
+    static engine::gui::GImage* SetGObj(engine::Transform* ca);
+    static void ShowText(const std::string& str, engine::Vector2 size, engine::Vector3 pos, int32_t fontsize,
+                         float linespace, engine::Color cor);
+    static void UnUseText();
+    static void UnUseAllText();
+    // The emoji table, built on first use from the UI package "emoji" (any case of the name).
+    static const engine::gui::EmojiTable& Emojies();
+    static void InitTextInputEmoji(engine::gui::GTextInput* input);
+    // Puts the character of the hexadecimal code point `iconname` in place of the selection;
+    // a name that is no code point puts nothing (logged).
+    static void ShowTextInputEmoji(engine::gui::GTextInput* input, const std::string& iconname);
+    // The field shows `msg` with its emoji tags and characters as pictures.
+    static void ShowMsgText(engine::gui::GRichTextField* tf, const std::string& msg);
+    // `msg` with the emoji tags (":88", ":cool", ...) as image tags of the package "Emoji".
+    static std::string ParseEmojiText(const std::string& msg);
+    static void ChangeClickEffect(const std::string& fxName);
+    static void SetModelControl(bool model);
+    static void PlayScreenFx(bool istouch);
+    // cb() at the tween's start, when the script function is still there then.
+    static void SetGTweenOnStartCB(engine::gui::GTweener* gt, engine::lua::LuaFunctionRef cb);
+    // The button's click calls callback() alone: every earlier listener is removed.
+    static void RegisterButtonClick(engine::ui::Button* button, engine::lua::LuaFunctionRef callback);
+    static engine::Transform* FindChild(engine::Transform* root, const std::string& childName);
+
+    // ---- transforms ----
+    // World position and rotation (Euler angles in degrees) together; nothing without `source`.
+    static void SetPositionAndRotation(engine::Transform* source, float px, float py, float pz, float rx, float ry,
+                                       float rz);
+    static void SetPositionAndRotationAndScale(engine::Transform* source, float px, float py, float pz, float rx,
+                                               float ry, float rz, float sx, float sy, float sz);
 
 private:
     static ResourceManager* Resources();

@@ -194,17 +194,6 @@ void BindFacade(engine::lua::State& s) {
     Class<CoreUtil>(s, "Zirvel.CoreUtil")
         .Ctor([] { return CoreUtil(); })
         .StaticProperty("_emojies", [] { return CoreUtil::_emojies; })
-        // rendering
-        .Static("EnableStencilBlur", [](engine::gui::GGraph* g) { if (auto* m = RenderManager::Instance()) m->ApplyBlur(g); })
-        .Static("PrepareBlurImage", [] { if (auto* m = RenderManager::Instance()) m->EnableStencilBlur(); })
-        .Static("DisableStencilBlur", [](engine::gui::GGraph* g) { if (auto* m = RenderManager::Instance()) m->DisableStencilBlur(g); })
-        .Static("PrewarmShaders", [] {
-            if (!engine::Application::isPlaying()) return;
-            if (auto* m = RenderManager::Instance()) m->PrewarmShaders();
-        })
-        .Static("SetScreenResolution", [](int w, int h) { if (auto* m = RenderManager::Instance()) m->SetResolution(w, h); })
-        .Static("ToggleSpringSystem", [](bool on) { RenderManager::SpringSystem = on; })
-        .Static("ToggleReflectiong", [](bool on) { RenderManager::ReflectOpen = on; })
         // climate
         .Static("StopClimate", [] { ClimateManager::Instance()->StopClimate(); })
         .Static("ResumeClimate", [] { ClimateManager::Instance()->ResumeClimate(); })

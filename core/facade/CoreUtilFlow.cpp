@@ -4,7 +4,7 @@
 
 namespace zirvel {
 
-std::map<uint32_t, std::string> CoreUtil::_emojies;
+engine::gui::EmojiTable CoreUtil::_emojies;
 
 ResourceManager* CoreUtil::Resources() {
     GameZirvel* root = GameZirvel::game();

@@ -8,6 +8,7 @@
 #include "core/facade/AnimationBindings.h"
 #include "core/bridge/BridgeBindings.h"
 #include "core/facade/CoreUtilBindings.h"
+#include "core/facade/CoreUtilViewBindings.h"
 #include "core/facade/NavigationBindings.h"
 #include "core/lua/LuaConst.h"
 #include "core/ui/ExUIPackageBindings.h"
@@ -246,6 +247,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindActorAnimList(s);
     BindAnimation(s);
     BindNavigation(s);
+    BindCoreUtilView(s);
 }
 
 void LuaManager::InitStart() {

@@ -77,21 +77,6 @@ void BindCamerasAndGuides(engine::lua::State& s) {
         .Field("fovCurve", &CameraTranslate::fovCurve)
         .Field("InstantMove", &CameraTranslate::InstantMove);
 
-    // The facade's camera and gyroscope operations that forward to the registry, the camera
-    // moves and the gyroscope sharing.
-    Class<CoreUtil>(s, "Zirvel.CoreUtil")
-        .Static("ToggleLevelCamera", [](bool toggle) { CameraManager::Instance()->ToggleLevelCameras(toggle); })
-        .Static("RefreshGyro", [] {
-            if (UserInputManager* m = UserInputManager::existing()) m->ResumeGyro();
-        })
-        .Static("ForceStopGyro", [] {
-            if (UserInputManager* m = UserInputManager::existing()) m->ForceStopGyro();
-        })
-        .Static("MoveCamera", [](engine::Transform* cameraTr, engine::Vector3 endLocalPos, float speed) {
-            auto* state = cameraTr ? cameraTr->GetComponent<CameraChangeState>() : nullptr;
-            if (state) state->MoveCamera(endLocalPos, speed);
-        });
-
     Class<GuideObj>(s, "Zirvel.GuideObj")
         .Base<engine::Behaviour>()
         .Method("CanGuide", [](GuideObj& g) { return g.CanGuide(); })

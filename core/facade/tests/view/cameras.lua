@@ -1,0 +1,147 @@
+local R = require "viewtest.runner"
+local C = require "viewtest.common"
+local S = R.Suite("cameras")
+local CoreUtil = Zirvel.CoreUtil
+
+local function camOf(rig) return C.Child(rig, "Cam"):GetComponent("Camera") end
+
+S.case("a clip's end event restores the camera, shows the UI and calls back with the table", function(T)
+    local rig = C.Spawn(C.RIG)
+    local cam = camOf(rig)
+    local fly = C.Asset(T, C.FLY)
+    T.ok(fly ~= nil, "clip loaded")
+    local stage = TestHooks.StageCamera()
+    T.eq(stage.enabled, true, "stage camera before")
+    local calls, got = 0, nil
+    local tbl = { tag = "done" }
+    CoreUtil.PlayCameraAnimation(fly, cam, tbl, function(t) calls = calls + 1 got = t end, true)
+    T.eq(stage.enabled, false, "the UI is hidden while the clip plays")
+    local anim = cam:GetComponent("Animation")
+    T.ok(anim ~= nil, "a clip player was added")
+    T.eq(anim.playAutomatically, false, "automatic play off")
+    T.eq(anim:IsPlaying(fly.name), true, "the clip plays under its own name")
+    T.ok(cam:GetComponent("Zirvel.CameraAnimEventHandle") ~= nil, "the end handle was added")
+    T.wait(15)
+    T.eq(calls, 0, "not ended half-way")
+    T.vec(cam.transform.localPosition, 0, 1, -5, "position kept while playing")
+    T.wait(25)
+    T.eq(calls, 1, "ended at the event")
+    T.eq(got, tbl, "the callback receives the table")
+    T.vec(cam.transform.localPosition, 0, 0, 0, "back at the parent's origin")
+    T.vec(cam.transform.eulerAngles, 0, 0, 0, "identity rotation")
+    T.vec(TestHooks.LocalScale(cam.transform), 1, 1, 1, "unit scale")
+    T.eq(stage.enabled, true, "the UI shows again")
+    T.eq(anim.isPlaying, false, "the animation stopped")
+    T.wait(160)
+    T.eq(calls, 1, "the dead time after the event calls nothing more")
+end)
+
+S.case("a clip without an end event ends after the dead time of 5 s", function(T)
+    local rig = C.Spawn(C.RIG)
+    local cam = camOf(rig)
+    local drift = C.Asset(T, C.DRIFT)
+    local stage = TestHooks.StageCamera()
+    local calls, got = 0, nil
+    local tbl = {}
+    CoreUtil.PlayCameraAnimation(drift, cam, tbl, function(t) calls = calls + 1 got = t end, false)
+    T.eq(stage.enabled, true, "the UI stays when not asked to hide")
+    T.wait(145)  -- 4.83 s
+    T.eq(calls, 0, "still playing before 5 s")
+    T.eq(cam:GetComponent("Animation"):IsPlaying(drift.name), true, "playing")
+    T.wait(10)   -- 5.17 s
+    T.eq(calls, 1, "ended by the dead time")
+    T.eq(got, tbl, "with the table")
+    T.vec(cam.transform.localPosition, 0, 0, 0, "back at the parent's origin")
+    T.vec(TestHooks.LocalScale(cam.transform), 1, 1, 1, "unit scale")
+    T.eq(cam:GetComponent("Animation").isPlaying, false, "stopped")
+    -- Played again, the handle is armed again and ends once more.
+    cam.transform.localPosition = Vector3.New(4, 5, 6)
+    CoreUtil.PlayCameraAnimation(drift, cam, nil, nil, false)
+    T.wait(160)
+    T.vec(cam.transform.localPosition, 0, 0, 0, "a second play without callback ends as well")
+    T.eq(calls, 1, "the first callback is not called again")
+end)
+
+S.case("PlayAnimation plays the clip on the object and ignores the rest", function(T)
+    local rig = C.Spawn(C.RIG)
+    local treasure = C.Child(rig, "Treasure")
+    local fly = C.Asset(T, C.FLY)
+    local stage = TestHooks.StageCamera()
+    local called = false
+    CoreUtil.PlayAnimation(fly, treasure, {}, function() called = true end, true)
+    local anim = treasure:GetComponent("Animation")
+    T.ok(anim ~= nil, "a clip player was added")
+    T.eq(anim.playAutomatically, false, "automatic play off")
+    T.eq(anim:IsPlaying(fly.name), true, "playing")
+    T.eq(stage.enabled, true, "hideUI has no effect")
+    T.wait(200)
+    T.eq(called, false, "the callback has no effect")
+    -- An existing player is used again, not doubled.
+    CoreUtil.PlayAnimation(fly, treasure, nil, nil, false)
+    T.eq(#treasure.gameObject:GetComponents("Animation"), 1, "one player")
+end)
+
+S.case("MoveCamera eases through the camera-state component", function(T)
+    local rig = C.Spawn(C.RIG)
+    local camTr = C.Child(rig, "Cam")
+    T.wait(1)  -- the component has started
+    CoreUtil.MoveCamera(camTr, Vector3.New(0, 0, 0), 30)
+    T.wait(60)
+    T.vec(camTr.localPosition, 0, 0, 0, "reached the goal", 0.02)
+    -- Without the component, or without a transform, nothing happens.
+    CoreUtil.MoveCamera(rig.transform, Vector3.New(9, 9, 9), 30)
+    CoreUtil.MoveCamera(nil, Vector3.New(9, 9, 9), 30)
+    T.wait(5)
+    T.vec(rig.transform.localPosition, 1, 2, 3, "the rig stays")
+end)
+
+S.case("ToggleLevelCamera switches the level cameras", function(T)
+    local rig = C.Spawn(C.RIG)
+    local level = C.Child(rig, "Level").gameObject
+    T.eq(level.activeSelf, true, "shown at first")
+    CoreUtil.ToggleLevelCamera(false)
+    T.eq(level.activeSelf, false, "hidden")
+    CoreUtil.ToggleLevelCamera(true)
+    T.eq(level.activeSelf, true, "shown again")
+end)
+
+S.case("RefreshGyro resumes a force-stopped gyroscope", function(T)
+    CoreUtil.RefreshGyro()
+    CoreUtil.ForceStopGyro()
+    T.eq(TestHooks.GyroManager(), false, "no input manager is made by the facade")
+    TestHooks.OpenGyro()
+    local count, canOpen, on = TestHooks.Gyro()
+    T.eq(on, true, "open with one user")
+    CoreUtil.ForceStopGyro()
+    count, canOpen, on = TestHooks.Gyro()
+    T.eq(on, false, "stopped")
+    T.eq(canOpen, false, "and kept from opening")
+    CoreUtil.RefreshGyro()
+    count, canOpen, on = TestHooks.Gyro()
+    T.eq(canOpen, true, "may open again")
+    T.eq(on, true, "open again for its user")
+    T.eq(count, 1, "the users are kept")
+end)
+
+S.case("bad arguments raise script errors and destroyed cameras are refused", function(T)
+    local rig = C.Spawn(C.RIG)
+    local cam = camOf(rig)
+    local fly = C.Asset(T, C.FLY)
+    -- Absent clip or camera: nothing.
+    CoreUtil.PlayCameraAnimation(nil, cam, nil, nil, false)
+    CoreUtil.PlayCameraAnimation(fly, nil, nil, nil, false)
+    T.eq(cam:GetComponent("Animation"), nil, "nothing added for an absent clip")
+    T.raises(function() CoreUtil.PlayCameraAnimation("fly", cam, nil, nil, false) end, "invalid arguments", "a text for the clip")
+    T.raises(function() CoreUtil.PlayCameraAnimation(fly, cam) end, "invalid arguments", "missing arguments")
+    T.raises(function() CoreUtil.MoveCamera(cam.transform, 1, 2) end, "invalid arguments", "a number for a vector")
+    T.raises(function() CoreUtil.MoveCamera() end, "invalid arguments", "no arguments")
+    T.raises(function() CoreUtil.ToggleLevelCamera("yes") end, "invalid arguments", "a text for a flag")
+    local camTr = cam.transform
+    C.Kill(T, rig)
+    T.raises(function() CoreUtil.PlayCameraAnimation(fly, cam, nil, nil, true) end, "destroyed", "a destroyed camera")
+    T.raises(function() CoreUtil.MoveCamera(camTr, Vector3.New(0, 0, 0), 1) end, "destroyed", "a destroyed transform")
+    T.raises(function() CoreUtil.PlayAnimation(fly, camTr, nil, nil, false) end, "destroyed", "a destroyed treasure")
+    T.eq(TestHooks.StageCamera().enabled, true, "a refused call hides nothing")
+end)
+
+return S
