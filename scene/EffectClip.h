@@ -14,8 +14,8 @@ public:
     // The child whose particle systems take the area.
     static constexpr const char* kAreaChild = "glow/noise (1)";
 
-    // Sets "_Area" to (0, w, 0, h) on the particle materials under kAreaChild; the position has
-    // no effect.
+    // Sets "_Area" to (0, w, 0, h) on the materials of every particle system under kAreaChild
+    // (inactive ones too), in each renderer's own copies; the position has no effect.
     void SetArea(engine::Vector3 pos, float w, float h);
 };
 

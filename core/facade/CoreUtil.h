@@ -12,6 +12,7 @@
 #include "core/root/GameZirvel.h"
 #include "engine/base/Color.h"
 #include "engine/base/Object.h"
+#include "engine/base/Quaternion.h"
 #include "engine/base/Vector.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/Stack.h"
@@ -35,6 +36,7 @@ class EventSystem;
 namespace gui {
 class GGraph;
 class GImage;
+class GObject;
 class GTextInput;
 class GTweener;
 }  // namespace gui
@@ -135,10 +137,81 @@ public:
     static void UnloadActor(Actor* actor);
     static void UpdatePlayerAppearanceData(const AppearanceData* data);
     static void UpdatePlayerApp(const AppearanceData* data);
-    // The path of a female part at level High.
-    static std::string GetFemalePartPath(AppearancePartType partType, int32_t partId);
+    // The story's active actors.
+    static std::vector<Actor*> GetActorArray();
+    // The dialogue scene's actor, prop or way-point of that name when it is an actor; null
+    // otherwise (and without a root).
+    static Actor* FindActorByName(const std::string& name);
+    static Actor* FindStudioActor();
+    // The path the actor's appearance component forms for a female part at level High.
+    static std::string GetFemalePartPath(const Actor* actor, AppearancePartType partType, int32_t partId);
+    // The height step between two actors' heads by their genders: 0.13 from a male to a
+    // female, -0.13 from a female to a male, 0 for any other pair (or a missing actor).
+    static float HeadHeightOffset(const Actor* sourceActor, const Actor* targetActor);
+    static std::string GetAttachItemPath(int32_t partId);
+    // The world position of the actor's head bone; nothing before its skeleton has loaded.
+    static std::optional<engine::Vector3> GetActorHeadPos(const Actor* actor);
+    // The actor's head bone; null before its skeleton has loaded.
+    static engine::Transform* GetActorHead(const Actor* actor);
     // Null before the actor's skeleton has loaded.
     static engine::Transform* GetActorBone(const Actor* actor, const std::string& boneName);
+    static ShowActorItemType ShowActorItemTypeOr(ShowActorItemType left, ShowActorItemType right);
+    // Both act on the look-at IK component of that transform, when it has one.
+    static void InitLookAtIkController(engine::Transform* ikControllerTransform);
+    static void EnableLookAtIk(engine::Transform* ikControllerTransform, bool enable);
+
+    // ---- effects (scene objects with particle systems) ----
+    // Every operation ignores a missing object and one without a particle system on itself or
+    // an active descendant; "the first" particle system is the first of those.
+    // Plays the first particle system now, or `time` seconds later through a UI tween used as
+    // a timer (when it still exists then).
+    static void PlayEffect(engine::GameObject* effect, float time = 0.0f);
+    static void PauseEffect(engine::GameObject* effect, float time);
+    static void StopEffect(engine::GameObject* effect);
+    // Plays the first particle system and pauses it once its start delay and lifetime have
+    // passed (less the current frame), then calls `callback`. A script-driven UI window as
+    // `gObject` becomes the timer's target: disposing the window ends the timer without the
+    // pause or the callback. Any other UI object is logged and ignored.
+    static void PlayEffectOnce(engine::GameObject* effect, engine::gui::GObject* gObject, std::function<void()> callback);
+    // Every particle system: cleared, taken back to its start and played.
+    static void RestartEffect(engine::GameObject* effect);
+    // callback(effect object) when it starts, endCallback() when it ends.
+    static void CreateEffect(engine::Transform* source, engine::Transform* target, const std::string& name,
+                             std::function<void(engine::GameObject*)> callback, std::function<void()> endCallback);
+    static void CreateUIEffect(const std::string& name, std::function<void(engine::GameObject*)> callback);
+    static void CreateUIEffectByPath(const std::string& path, std::function<void(engine::GameObject*)> callback);
+    // Pooled effects (with an EffectItem) go back to the object-template pool; any other object
+    // is destroyed at the end of the frame.
+    static void RemoveUIEffect(engine::GameObject* effect);
+    static void OnAuraRemove(engine::Transform* source, const std::string& auraName);
+    static void ClearTranBuffEffect(engine::Transform* tran);
+    // The object's clip-area component (added when missing) takes the area.
+    static void SetEffectClip(engine::GameObject* obj, engine::Vector3 pos, float w, float h);
+
+    // ---- touch queries (screen or viewport points) ----
+    static int32_t GetTouchedPartID(float x, float y);
+    static std::string GetTouchPointWenWu(engine::Camera* cam, float x, float y);
+    static std::string GetTouchPointUi(float x, float y);
+    static std::string GetTouchPointHit(engine::Camera* cam, float x, float y);
+    static Actor* GetTouchedActor(float x, float y);
+
+    // ---- story battles ----
+    // Nothing without a current map.
+    static void SetPlayerToBattlePos(const std::vector<Actor*>& attackers, const std::vector<Actor*>& enemies);
+    static void StartBattle();
+    static void InitBattleActorArray();
+    static Actor* LoadBattleActor(int32_t playerIndex, const AppearanceData* data, bool isOur, int32_t index);
+    static void BindBattleActor(int32_t playerIndex, Actor* actor, bool isOur, int32_t index);
+    static Actor* FindBattleActor(int32_t playerIndex, bool isOur);
+
+    // ---- the city's NPCs ----
+    static void StartCityAI();
+    static void EndCityAI();
+    static void ClearCityAIAllObject();
+    static void SetCityAIMainPlayer(Actor* actor);
+    static void PrepareActor(Actor* actor);
+    static void AddCityAINpc(Actor* actor, engine::Vector3 position, engine::Quaternion rotation, int32_t aiType);
+    static void AddCityIdleNpc(Actor* actor, engine::Vector3 position, engine::Quaternion rotation);
 
     // ---- face values ----
     static std::optional<std::string> EncodeFaceData(const std::optional<std::vector<float>>& data);

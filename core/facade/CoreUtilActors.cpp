@@ -1,5 +1,4 @@
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -7,13 +6,14 @@
 #include "actor/ActorManager.h"
 #include "actor/AppearanceCom.h"
 #include "actor/AppearanceData.h"
+#include "actor/AttachesCom.h"
+#include "core/base/ZirvelConst.h"
 #include "core/facade/CoreUtil.h"
-#include "engine/lua/Class.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "render/LookAtIkController.h"
 #include "story/ActorLoader.h"
-#include "story/BattleLoader.h"
-#include "town/AICity.h"
+#include "story/DialogueManager.h"
 
 namespace zirvel {
 
@@ -45,69 +45,65 @@ void CoreUtil::UpdatePlayerApp(const AppearanceData* data) {
     if (ActorManager* manager = ActorManager::Instance()) manager->UpdatePlayerApp(data);
 }
 
-std::string CoreUtil::GetFemalePartPath(AppearancePartType partType, int32_t partId) {
+std::vector<Actor*> CoreUtil::GetActorArray() { return ActorLoader::Instance()->GetActorArray(); }
+
+Actor* CoreUtil::FindActorByName(const std::string& name) {
+    DialogueManager* dialogue = DialogueManager::Instance();
+    engine::Transform* found = dialogue ? dialogue->FindActorOrProp(name) : nullptr;
+    return found ? found->GetComponent<Actor>() : nullptr;
+}
+
+Actor* CoreUtil::FindStudioActor() {
+    DialogueManager* dialogue = DialogueManager::Instance();
+    return dialogue ? dialogue->FindStudioActor() : nullptr;
+}
+
+std::string CoreUtil::GetFemalePartPath(const Actor*, AppearancePartType partType, int32_t partId) {
+    // The appearance component forms part paths from the gender, type, id and level alone.
     return AppearanceCom::GetPartPath(ActorGender::Female, partType, partId, AppearanceLevel::High);
+}
+
+namespace {
+bool IsFemale(ActorGender g) { return g == ActorGender::Female || g == ActorGender::NpcFemale; }
+bool IsMale(ActorGender g) { return g == ActorGender::Male || g == ActorGender::NpcMale; }
+}  // namespace
+
+float CoreUtil::HeadHeightOffset(const Actor* sourceActor, const Actor* targetActor) {
+    const ActorGender source = sourceActor ? sourceActor->GetActorGender() : ActorGender::None;
+    const ActorGender target = targetActor ? targetActor->GetActorGender() : ActorGender::None;
+    if (IsMale(source) && IsFemale(target)) return 0.13f;
+    if (IsFemale(source) && IsMale(target)) return -0.13f;
+    return 0.0f;
+}
+
+std::string CoreUtil::GetAttachItemPath(int32_t partId) { return AttachesCom::GetAttachItemPath(partId); }
+
+engine::Transform* CoreUtil::GetActorHead(const Actor* actor) {
+    return GetActorBone(actor, std::string(ZirvelConst::CharacterHeadIKBone));
+}
+
+std::optional<engine::Vector3> CoreUtil::GetActorHeadPos(const Actor* actor) {
+    engine::Transform* head = GetActorHead(actor);
+    if (!head) return std::nullopt;
+    return head->position();
 }
 
 engine::Transform* CoreUtil::GetActorBone(const Actor* actor, const std::string& boneName) {
     return actor ? actor->GetBoneByName(boneName) : nullptr;
 }
 
-void BindActorFacade(engine::lua::State& s) {
-    using Record = std::shared_ptr<AppearanceData>;
-    using engine::lua::LuaFunctionRef;
-    engine::lua::Class<CoreUtil>(s, "Zirvel.CoreUtil")
-        .Static("LoadActor",
-                [](Record data, int showWhat, int animState, LuaFunctionRef callback, int lod) {
-                    return CoreUtil::LoadActor(data.get(), static_cast<ShowActorItemType>(showWhat), animState,
-                                               std::move(callback), static_cast<AppearanceLevel>(lod));
-                })
-        .Static("UnloadActor", [](Actor* actor) { CoreUtil::UnloadActor(actor); })
-        .Static("UpdatePlayerAppearanceData", [](Record data) { CoreUtil::UpdatePlayerAppearanceData(data.get()); })
-        .Static("UpdatePlayerApp", [](Record data) { CoreUtil::UpdatePlayerApp(data.get()); })
-        .Static("GetFemalePartPath",
-                [](Actor*, int partType, int partId) {
-                    return CoreUtil::GetFemalePartPath(static_cast<AppearancePartType>(partType), partId);
-                })
-        .Static("GetActorBone", [](Actor* actor, const std::string& boneName) { return CoreUtil::GetActorBone(actor, boneName); })
-        .Static("ShowActorItemTypeOr", [](int left, int right) { return left | right; })
-        .Static("InitLookAtIkController",
-                [](engine::Transform* t) {
-                    LookAtIkController* ik = t ? t->GetComponent<LookAtIkController>() : nullptr;
-                    if (ik) ik->Init();
-                })
-        .Static("EnableLookAtIk",
-                [](engine::Transform* t, bool enable) {
-                    LookAtIkController* ik = t ? t->GetComponent<LookAtIkController>() : nullptr;
-                    if (ik) ik->set_IKEnabled(enable);
-                })
-        .Static("GetActorArray", [] { return ActorLoader::Instance()->GetActorArray(); })
-        // story battles
-        .Static("StartBattle", [] { BattleLoader::Instance()->StartBattle(); })
-        .Static("InitBattleActorArray", [] { BattleLoader::Instance()->InitBattleActorArray(); })
-        .Static("LoadBattleActor",
-                [](int playerIndex, Record data, bool isOur, int index) {
-                    return BattleLoader::Instance()->LoadBattleActor(playerIndex, data.get(), isOur, index);
-                })
-        .Static("BindBattleActor",
-                [](int playerIndex, Actor* actor, bool isOur, int index) {
-                    BattleLoader::Instance()->BindBattleActor(playerIndex, actor, isOur, index);
-                })
-        .Static("FindBattleActor",
-                [](int playerIndex, bool isOur) { return BattleLoader::Instance()->FindBattleActor(playerIndex, isOur); })
-        // the city's NPCs
-        .Static("StartCityAI", [] { AICity::Instance()->StartCityAI(); })
-        .Static("EndCityAI", [] { AICity::Instance()->EndCityAI(); })
-        .Static("ClearCityAIAllObject", [] { AICity::Instance()->ClearAllObject(); })
-        .Static("SetCityAIMainPlayer", [](Actor* actor) { AICity::Instance()->set_MainPlayer(actor); })
-        .Static("PrepareActor", [](Actor* actor) { AICity::Instance()->PrepareActor(actor); })
-        .Static("AddCityAINpc",
-                [](Actor* actor, engine::Vector3 position, engine::Quaternion rotation, int aiType) {
-                    AICity::Instance()->CreateAINPC(actor, position, rotation, static_cast<AICityBehaviour>(aiType));
-                })
-        .Static("AddCityIdleNpc", [](Actor* actor, engine::Vector3 position, engine::Quaternion rotation) {
-            AICity::Instance()->CreateAIIdleNPC(actor, position, rotation);
-        });
+ShowActorItemType CoreUtil::ShowActorItemTypeOr(ShowActorItemType left, ShowActorItemType right) {
+    return static_cast<ShowActorItemType>(static_cast<int32_t>(left) | static_cast<int32_t>(right));
+}
+
+void CoreUtil::InitLookAtIkController(engine::Transform* ikControllerTransform) {
+    LookAtIkController* ik = ikControllerTransform ? ikControllerTransform->GetComponent<LookAtIkController>() : nullptr;
+    if (ik) ik->Init();
+}
+
+void CoreUtil::EnableLookAtIk(engine::Transform* ikControllerTransform, bool enable) {
+    LookAtIkController* ik = ikControllerTransform ? ikControllerTransform->GetComponent<LookAtIkController>() : nullptr;
+    if (ik) ik->set_IKEnabled(enable);
 }
 
 }  // namespace zirvel

@@ -1,9 +1,6 @@
 #include "core/facade/CoreUtilBindings.h"
 
 #include "actor/Actor.h"
-#include "actor/AttachesCom.h"
-#include "actor/EffectManager.h"
-#include "actor/TouchTools.h"
 #include "core/base/GameDebug.h"
 #include "core/base/GameSettings.h"
 #include "core/facade/CoreUtil.h"
@@ -205,69 +202,6 @@ void BindFacade(engine::lua::State& s) {
                         audio->PlayStorySound(sound);
                     }
                 })
-        // effects
-        .Static("CreateEffect",
-                [](engine::Transform* source, engine::Transform* target, const std::string& name,
-                   std::optional<LuaFunctionRef> callback, std::optional<LuaFunctionRef> endCallback) {
-                    EffectManager* m = EffectManager::Instance();
-                    if (!m) return;
-                    EffectManager::ObjectCallback start;
-                    std::function<void()> end;
-                    if (callback && !callback->empty())
-                        start = [f = *callback](engine::GameObject* go) { f.Call({engine::lua::Value(go)}); };
-                    if (endCallback && !endCallback->empty()) end = [f = *endCallback] { f.Call({}); };
-                    m->CreateEffect(name, source, target, std::move(start), std::move(end));
-                })
-        .Static("CreateUIEffect",
-                [](const std::string& name, LuaFunctionRef callback) {
-                    if (EffectManager* m = EffectManager::Instance())
-                        m->CreateEffect(name, [f = std::move(callback)](engine::GameObject* go) {
-                            if (!f.empty()) f.Call({engine::lua::Value(go)});
-                        });
-                })
-        .Static("CreateUIEffectByPath",
-                [](const std::string& path, LuaFunctionRef callback) {
-                    EffectManager* m = EffectManager::Instance();
-                    if (!m) return;
-                    if (engine::FileUtil::GetFileNameWithoutExtension(path).empty()) {
-                        if (!callback.empty()) callback.Call({});
-                        return;
-                    }
-                    m->CreateEffectByPath(path, [f = std::move(callback)](engine::GameObject* go) {
-                        if (!f.empty()) f.Call({engine::lua::Value(go)});
-                    });
-                })
-        .Static("RemoveUIEffect",
-                [](engine::GameObject* effect) {
-                    if (!effect || !effect->alive()) return;
-                    if (effect->GetComponent<EffectItem>()) {
-                        if (PrefabPoolManager* pool = PrefabPoolManager::Instance()) pool->UnloadPrefab(effect, false);
-                        return;
-                    }
-                    engine::Object::Destroy(effect);
-                })
-        .Static("OnAuraRemove",
-                [](engine::Transform* source, const std::string& auraName) {
-                    if (EffectManager* m = EffectManager::Instance()) m->OnAuraRemove(auraName, source);
-                })
-        .Static("ClearTranBuffEffect",
-                [](engine::Transform* tran) {
-                    if (EffectManager* m = EffectManager::Instance()) m->OnAuraTransformDisappear(tran);
-                })
-        // attachments
-        .Static("GetAttachItemPath", [](int32_t id) { return AttachesCom::GetAttachItemPath(id); })
-        // touches
-        .Static("GetTouchedPartID", [](float x, float y) { return TouchTools::TryTouchActorPart(engine::Vector3(x, y, 0)); })
-        .Static("GetTouchedActor", [](float x, float y) { return TouchTools::TryTouchActor(engine::Vector3(x, y, 0)); })
-        .Static("GetTouchPointHit", [](engine::Camera* cam, float x, float y) {
-            return TouchTools::GetTouchPointHit(cam, engine::Vector3(x, y, 0));
-        })
-        .Static("GetTouchPointWenWu", [](engine::Camera* cam, float x, float y) {
-            return TouchTools::GetTouchPointWenWu(cam, engine::Vector3(x, y, 0));
-        })
-        .Static("GetTouchPointUi", [](float x, float y) {
-            return TouchTools::GetTouchPointUi(engine::gui::StageCamera::main(), engine::Vector3(x, y, 0));
-        })
         // game flow and scripts
         .Static("StartGamePlay", &CoreUtil::StartGamePlay)
         .Static("StopGamePlay", &CoreUtil::StopGamePlay)
@@ -349,8 +283,6 @@ void BindSettings(engine::lua::State& s) {
 
 // The face editor's enumerations (CoreUtilFace.cpp).
 void BindKneadFace(engine::lua::State& state);
-// The actor operations (CoreUtilActors.cpp).
-void BindActorFacade(engine::lua::State& state);
 
 void BindCoreUtil(engine::lua::State& state) {
     BindEngineClasses(state);
@@ -358,7 +290,6 @@ void BindCoreUtil(engine::lua::State& state) {
     BindFacade(state);
     BindSettings(state);
     BindKneadFace(state);
-    BindActorFacade(state);
 }
 
 }  // namespace zirvel

@@ -7,6 +7,7 @@
 #include "core/ui/CameraInputBindings.h"
 #include "core/facade/AnimationBindings.h"
 #include "core/bridge/BridgeBindings.h"
+#include "core/facade/CoreUtilActorBindings.h"
 #include "core/facade/CoreUtilBindings.h"
 #include "core/facade/CoreUtilViewBindings.h"
 #include "core/facade/NavigationBindings.h"
@@ -233,6 +234,7 @@ void LuaManager::RegisterBindings(State& s) {
         .Field("debugName", &AssetBundleShortData::debugName)
         .Field("size", &AssetBundleShortData::size);
     BindCoreUtil(s);
+    BindCoreUtilActors(s);
     BindReusable(s);
     BindActors(s);
     BindRender(s);

@@ -1,0 +1,195 @@
+#include "core/facade/CoreUtilActorBindings.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actor/Actor.h"
+#include "actor/AppearanceData.h"
+#include "core/facade/CoreUtil.h"
+#include "engine/lua/Class.h"
+#include "engine/lua/LuaRef.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/gui/GObject.h"
+
+namespace zirvel {
+namespace {
+
+// An engine object handed in by a script: nil reads as null, a destroyed object is refused.
+template <class T>
+struct Live {
+    T* ptr = nullptr;
+    operator T*() const { return ptr; }
+};
+
+}  // namespace
+}  // namespace zirvel
+
+namespace engine::lua {
+
+template <class T>
+struct Stack<zirvel::Live<T>> {
+    static bool Is(lua_State* L, int i) { return Stack<T*>::Is(L, i); }
+    static zirvel::Live<T> Get(lua_State* L, int i) {
+        T* p = Stack<T*>::Get(L, i);
+        if (!p && !lua_isnil(L, i)) {
+            // Not nil and accepted as a T, yet no object behind it: it was destroyed.
+            std::string where = i > 0 ? " as argument " + std::to_string(i) : " in an array";
+            throw std::runtime_error("attempt to pass a destroyed object" + where);
+        }
+        return zirvel::Live<T>{p};
+    }
+};
+
+}  // namespace engine::lua
+
+namespace zirvel {
+namespace {
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+using engine::lua::Class;
+using engine::lua::LuaFunctionRef;
+using Record = std::shared_ptr<AppearanceData>;
+
+std::vector<Actor*> Actors(const std::vector<Live<Actor>>& in) {
+    std::vector<Actor*> out;
+    out.reserve(in.size());
+    for (const Live<Actor>& a : in) out.push_back(a);
+    return out;
+}
+
+// A script function as an action on an effect object; empty for nil.
+std::function<void(GameObject*)> ObjectAction(const LuaFunctionRef& f) {
+    if (f.empty()) return {};
+    return [f](GameObject* go) { f.Call({engine::lua::Value(go)}); };
+}
+std::function<void()> Action(const LuaFunctionRef& f) {
+    if (f.empty()) return {};
+    return [f] { f.Call({}); };
+}
+
+void BindActorRows(Class<CoreUtil>& c) {
+    c.Static("LoadActor",
+             [](Record data, int showWhat, int animState, LuaFunctionRef callback, int lod) {
+                 return CoreUtil::LoadActor(data.get(), static_cast<ShowActorItemType>(showWhat), animState, std::move(callback),
+                                            static_cast<AppearanceLevel>(lod));
+             })
+        .Static("UnloadActor", [](Live<Actor> actor) { CoreUtil::UnloadActor(actor); })
+        .Static("UpdatePlayerAppearanceData", [](Record data) { CoreUtil::UpdatePlayerAppearanceData(data.get()); })
+        .Static("UpdatePlayerApp", [](Record data) { CoreUtil::UpdatePlayerApp(data.get()); })
+        .Static("GetActorArray", [] { return CoreUtil::GetActorArray(); })
+        .Static("FindActorByName", [](const std::string& name) { return CoreUtil::FindActorByName(name); })
+        .Static("FindStudioActor", [] { return CoreUtil::FindStudioActor(); })
+        .Static("GetFemalePartPath",
+                [](Live<Actor> actor, int partType, int partId) {
+                    return CoreUtil::GetFemalePartPath(actor, static_cast<AppearancePartType>(partType), partId);
+                })
+        .Static("HeadHeightOffset",
+                [](Live<Actor> source, Live<Actor> target) { return CoreUtil::HeadHeightOffset(source, target); })
+        .Static("GetAttachItemPath", [](int32_t id) { return CoreUtil::GetAttachItemPath(id); })
+        .Static("GetActorHeadPos", [](Live<Actor> actor) { return CoreUtil::GetActorHeadPos(actor); })
+        .Static("GetActorHead", [](Live<Actor> actor) { return CoreUtil::GetActorHead(actor); })
+        .Static("GetActorBone",
+                [](Live<Actor> actor, const std::string& boneName) { return CoreUtil::GetActorBone(actor, boneName); })
+        .Static("ShowActorItemTypeOr",
+                [](int left, int right) {
+                    return static_cast<int>(CoreUtil::ShowActorItemTypeOr(static_cast<ShowActorItemType>(left),
+                                                                          static_cast<ShowActorItemType>(right)));
+                })
+        .Static("InitLookAtIkController", [](Live<Transform> t) { CoreUtil::InitLookAtIkController(t); })
+        .Static("EnableLookAtIk", [](Live<Transform> t, bool enable) { CoreUtil::EnableLookAtIk(t, enable); });
+}
+
+void BindEffectRows(Class<CoreUtil>& c) {
+    c.Static("PlayEffect", [](Live<GameObject> effect) { CoreUtil::PlayEffect(effect); })
+        .Static("PlayEffect", [](Live<GameObject> effect, float time) { CoreUtil::PlayEffect(effect, time); })
+        .Static("PauseEffect", [](Live<GameObject> effect, float time) { CoreUtil::PauseEffect(effect, time); })
+        .Static("StopEffect", [](Live<GameObject> effect) { CoreUtil::StopEffect(effect); })
+        .Static("PlayEffectOnce",
+                [](Live<GameObject> effect, Live<engine::gui::GObject> gObject, LuaFunctionRef callback) {
+                    CoreUtil::PlayEffectOnce(effect, gObject, Action(callback));
+                })
+        .Static("RestartEffect", [](Live<GameObject> effect) { CoreUtil::RestartEffect(effect); })
+        .Static("CreateEffect",
+                [](Live<Transform> source, Live<Transform> target, const std::string& name, LuaFunctionRef callback,
+                   LuaFunctionRef endCallback) {
+                    CoreUtil::CreateEffect(source, target, name, ObjectAction(callback), Action(endCallback));
+                })
+        .Static("CreateUIEffect",
+                [](const std::string& name, LuaFunctionRef callback) {
+                    // The effect manager takes the script function as it is: it is called, with
+                    // nothing when the effect cannot be made.
+                    CoreUtil::CreateUIEffect(name, ObjectAction(callback));
+                })
+        .Static("CreateUIEffectByPath",
+                [](const std::string& path, LuaFunctionRef callback) { CoreUtil::CreateUIEffectByPath(path, ObjectAction(callback)); })
+        .Static("RemoveUIEffect", [](Live<GameObject> effect) { CoreUtil::RemoveUIEffect(effect); })
+        .Static("OnAuraRemove",
+                [](Live<Transform> source, const std::string& auraName) { CoreUtil::OnAuraRemove(source, auraName); })
+        .Static("ClearTranBuffEffect", [](Live<Transform> tran) { CoreUtil::ClearTranBuffEffect(tran); })
+        .Static("SetEffectClip", [](Live<GameObject> obj, Vector3 pos, float w, float h) { CoreUtil::SetEffectClip(obj, pos, w, h); });
+}
+
+void BindTouchRows(Class<CoreUtil>& c) {
+    c.Static("GetTouchedPartID", [](float x, float y) { return CoreUtil::GetTouchedPartID(x, y); })
+        .Static("GetTouchedActor", [](float x, float y) { return CoreUtil::GetTouchedActor(x, y); })
+        .Static("GetTouchPointHit", [](Live<engine::Camera> cam, float x, float y) { return CoreUtil::GetTouchPointHit(cam, x, y); })
+        .Static("GetTouchPointWenWu",
+                [](Live<engine::Camera> cam, float x, float y) { return CoreUtil::GetTouchPointWenWu(cam, x, y); })
+        .Static("GetTouchPointUi", [](float x, float y) { return CoreUtil::GetTouchPointUi(x, y); });
+}
+
+void BindBattleRows(Class<CoreUtil>& c) {
+    c.Static("SetPlayerToBattlePos",
+             [](const std::vector<Live<Actor>>& attackers, const std::vector<Live<Actor>>& enemies) {
+                 CoreUtil::SetPlayerToBattlePos(Actors(attackers), Actors(enemies));
+             })
+        .Static("StartBattle", [] { CoreUtil::StartBattle(); })
+        .Static("InitBattleActorArray", [] { CoreUtil::InitBattleActorArray(); })
+        .Static("LoadBattleActor",
+                [](int playerIndex, Record data, bool isOur, int index) {
+                    return CoreUtil::LoadBattleActor(playerIndex, data.get(), isOur, index);
+                })
+        .Static("BindBattleActor",
+                [](int playerIndex, Live<Actor> actor, bool isOur, int index) {
+                    CoreUtil::BindBattleActor(playerIndex, actor, isOur, index);
+                })
+        .Static("FindBattleActor", [](int playerIndex, bool isOur) { return CoreUtil::FindBattleActor(playerIndex, isOur); });
+}
+
+void BindCityRows(Class<CoreUtil>& c) {
+    c.Static("StartCityAI", [] { CoreUtil::StartCityAI(); })
+        .Static("EndCityAI", [] { CoreUtil::EndCityAI(); })
+        .Static("ClearCityAIAllObject", [] { CoreUtil::ClearCityAIAllObject(); })
+        .Static("SetCityAIMainPlayer", [](Live<Actor> actor) { CoreUtil::SetCityAIMainPlayer(actor); })
+        .Static("PrepareActor", [](Live<Actor> actor) { CoreUtil::PrepareActor(actor); })
+        .Static("AddCityAINpc",
+                [](Live<Actor> actor, Vector3 position, Quaternion rotation, int aiType) {
+                    CoreUtil::AddCityAINpc(actor, position, rotation, aiType);
+                })
+        .Static("AddCityIdleNpc", [](Live<Actor> actor, Vector3 position, Quaternion rotation) {
+            CoreUtil::AddCityIdleNpc(actor, position, rotation);
+        });
+}
+
+}  // namespace
+
+void BindCoreUtilActors(engine::lua::State& state) {
+    Class<CoreUtil> c(state, "Zirvel.CoreUtil");
+    BindActorRows(c);
+    BindEffectRows(c);
+    BindTouchRows(c);
+    BindBattleRows(c);
+    BindCityRows(c);
+}
+
+}  // namespace zirvel
