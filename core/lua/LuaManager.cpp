@@ -11,6 +11,7 @@
 #include "core/facade/CoreUtilBindings.h"
 #include "core/facade/CoreUtilViewBindings.h"
 #include "core/facade/NavigationBindings.h"
+#include "core/facade/TimelineBindings.h"
 #include "core/lua/LuaConst.h"
 #include "core/ui/ExUIPackageBindings.h"
 #include "core/ui/UIPartsBindings.h"
@@ -250,6 +251,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindAnimation(s);
     BindNavigation(s);
     BindCoreUtilView(s);
+    BindTimelinesAndCameras(s);
 }
 
 void LuaManager::InitStart() {
