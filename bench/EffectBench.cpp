@@ -158,15 +158,18 @@ void BM_InstantiateDestroy(benchmark::State& state) { InstantiateDestroyRounds(s
 void BM_EffectManagerSceneSource(benchmark::State& state) { EffectManagerRounds(state, false); }
 void BM_InstantiateDestroySceneSource(benchmark::State& state) { InstantiateDestroyRounds(state, false); }
 
-BENCHMARK(BM_EffectManager)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InstantiateDestroy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EffectManagerSceneSource)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InstantiateDestroySceneSource)->Unit(benchmark::kMillisecond);
+// Fixed round counts: repetitions must run the same number of iterations to be compared, and a
+// count found again for each repetition can differ on a busy machine. Each is about 0.2 s.
+BENCHMARK(BM_EffectManager)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstantiateDestroy)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectManagerSceneSource)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstantiateDestroySceneSource)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
-                                {{"timed effects vs instantiate and destroy", "BM_EffectManager", "BM_InstantiateDestroy", 0.5,
+                                {{"timed effects vs instantiate and destroy", "BM_EffectManager/iterations:16",
+                                  "BM_InstantiateDestroy/iterations:8", 0.5,
                                   [](double, double) { return "frames per round " + std::to_string(g_frames); }}});
 }
