@@ -29,7 +29,7 @@ GameObject* GameObject::Make(std::string name, detail::SceneData* scene, Transfo
         Debug::LogError("Cannot create '" + name + "' under an object that is being destroyed.");
         parent = nullptr;
     }
-    GameObject* go = new GameObject(std::move(name), parent ? parent->gameObject()->m_scene : scene);
+    GameObject* go = new GameObject(std::move(name), parent ? parent->root()->gameObject()->m_scene : scene);
     if (parent) {
         go->m_transform->m_parent = parent;
         parent->m_children.push_back(go->m_transform);
@@ -51,9 +51,16 @@ GameObject* GameObject::CreateDetached(std::string name) {
     return Make(std::move(name), SceneManager::DetachedData(), nullptr);
 }
 
-Scene GameObject::scene() const { return m_scene && !m_scene->detached ? Scene(m_scene->handle) : Scene(); }
+// The scene is held by the root of the tree: moving a subtree between scenes touches one object.
+Scene GameObject::scene() const {
+    const detail::SceneData* s = m_transform->root()->gameObject()->m_scene;
+    return s && !s->detached ? Scene(s->handle) : Scene();
+}
 
-bool GameObject::isDetached() const { return !m_scene || m_scene->detached; }
+bool GameObject::isDetached() const {
+    const detail::SceneData* s = m_transform->root()->gameObject()->m_scene;
+    return !s || s->detached;
+}
 
 void GameObject::set_layer(int layer) {
     if (layer < 0 || layer > 31) {
@@ -84,7 +91,16 @@ void GameObject::PropagateActive(bool parentActive) {
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
     detail::HierarchyChanged();
-    {
+    if (m_components.size() == 1 && m_components.front() == m_transform) {
+        // A bare object (a bone): the Transform has no messages of its own, so its state follows
+        // here without a copy of the list or a call that does nothing.
+        Transform* t = m_transform;
+        if (t->alive()) {
+            const bool live = now && !t->m_tearingDown;
+            if (live) t->m_awoken = true;
+            t->m_activeAndEnabled = live && t->m_enabled && t->m_awoken;
+        }
+    } else {
         detail::Snapshot<Component> comps(m_components);
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i];
@@ -186,8 +202,8 @@ void GameObject::OnDestroyObject() {
 void GameObject::ReleaseStorage() { detail::Graveyard::Bury(this); }
 
 void GameObject::SetSceneRecursive(detail::SceneData* scene) {
+    // Only a root's scene is read (see scene()); the objects below follow it without a visit.
     m_scene = scene;
-    for (Transform* child : m_transform->m_children) child->gameObject()->SetSceneRecursive(scene);
 }
 
 // Find.

@@ -127,17 +127,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         worldScale = lossyScale();
     }
 
-    detail::SceneData* oldScene = go->m_scene;
+    // The root holds the scene of the whole tree.
+    detail::SceneData* oldScene = root()->gameObject()->m_scene;
     RemoveFromParentList();
     detail::SceneData* newScene = oldScene;
     if (parent) {
         m_parent = parent;
         parent->m_children.push_back(this);
-        newScene = parent->gameObject()->m_scene;
+        newScene = parent->root()->gameObject()->m_scene;
     } else {
         oldScene->roots.push_back(go);
     }
-    if (newScene != oldScene) go->SetSceneRecursive(newScene);
+    go->m_scene = newScene;
     detail::HierarchyChanged();
 
     if (worldPositionStays) {
@@ -161,6 +162,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     go->CollectActiveSubtree(subtree);
     for (GameObject* member : subtree) {
         if (!member->m_activeInHierarchy) continue;
+        // A Transform alone hears nothing: it has no handler of its own.
+        if (member->m_components.size() == 1 && member->m_components.front() == member->m_transform) continue;
         detail::Snapshot<Component> comps(member->m_components);
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i];
