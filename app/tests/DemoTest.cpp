@@ -119,6 +119,31 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
     // The recorded tap reaches the first row's button alone, before the shop gives up waiting.
     EXPECT_EQ(out.find("was clicked", out.find("was clicked at 278, 74") + 1), std::string::npos) << out;
     EXPECT_EQ(out.find("shop: no tap came"), std::string::npos) << out;
+    // The facade's actor and effect step runs beside the others too.
+    const char* facadeActors[] = {
+        "demo: facade actors: head heights: male to female 0.13, female to male -0.13, male to male 0.00\n",
+        "demo: facade actors: the male's head bone is Bip001 Head, 0.10 above the actor's origin; the female's skeleton has no such bone: nil\n",
+        "demo: facade actors: found by name: true, no studio actor: nil\n",
+        "demo: facade actors: a female hair 3 is Assets/GameRes/actor/part/female/hair/female_hair_003.prefab, ",
+        "demo: facade actors: a call with an argument missing is refused: true\n",
+        "demo: facade actors: PlayEffect plays the spark at once: true\n",
+        "demo: facade actors: PlayEffect after 0.5 s: still stopped 6 frames later: true, playing after 15 frames\n",
+        "demo: facade actors: PauseEffect at once: true; StopEffect: true\n",
+        "demo: facade actors: PlayEffectOnce (start delay 0.2 s, lifetime 0.5 s, less one frame): called back after 20 frames, "
+        "paused: true\n",
+        "demo: facade actors: RestartEffect: playing true from 0.00 s\n",
+        "demo: facade actors: SetEffectClip gave the spark its clip area: true\n",
+        "demo: facade actors: the male took battle slot 0 as our_1; found again: true\n",
+        "demo: facade actors: the city slot's actor was unloaded with it; the actor is refused now: true\n",
+        "demo: facade actors: touches at (0, 0) hit part -1 and actor nil\n",
+        "demo: facade actors: done\n",
+    };
+    at = 0;
+    for (const char* line : facadeActors) {
+        size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
+        at = found;
+    }
     // The climate step runs beside the others: its lines come in their own order.
     size_t resumed = out.find("demo: climate: the level ClimateDemo(Clone) has its lights; the climate runs\n");
     EXPECT_NE(resumed, std::string::npos) << out;
@@ -130,7 +155,7 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
     EXPECT_EQ(root->levelManager->CurrentLevel()->name, "demo_town");
     EXPECT_TRUE(root->levelManager->IsCurrentLevelLoaded());
     EXPECT_NE(engine::GameObject::Find("DemoTown"), nullptr);
-    EXPECT_EQ(h.log().Count(engine::LogType::Exception), 0u);
+    EXPECT_EQ(h.log().Count(engine::LogType::Exception), 0u) << h.log().Dump();
     // The demo ships the UI fonts the start loads.
     EXPECT_FALSE(h.log().Contains("load asset failed at path")) << h.log().Dump();
 }

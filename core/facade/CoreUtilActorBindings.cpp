@@ -14,9 +14,11 @@
 #include "engine/lua/Class.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/gui/GObject.h"
+#include "scene/EffectClip.h"
 
 namespace zirvel {
 namespace {
@@ -181,9 +183,26 @@ void BindCityRows(Class<CoreUtil>& c) {
         });
 }
 
+// What the effect rows act on, as scripts see it: a particle system's playback state, and the
+// clip-area component the facade adds.
+void BindEffectTypes(engine::lua::State& s) {
+    using engine::ParticleSystem;
+    Class<ParticleSystem>(s, "ParticleSystem")
+        .Base<engine::Component>()
+        .Property("isPlaying", [](const ParticleSystem& p) { return p.isPlaying(); })
+        .Property("isPaused", [](const ParticleSystem& p) { return p.isPaused(); })
+        .Property("isStopped", [](const ParticleSystem& p) { return p.isStopped(); })
+        .Property("isEmitting", [](const ParticleSystem& p) { return p.isEmitting(); })
+        .Property("time", [](const ParticleSystem& p) { return p.time(); });
+    Class<EffectClip>(s, "Zirvel.EffectClip")
+        .Base<engine::Behaviour>()
+        .Method("SetArea", [](EffectClip& c, Vector3 pos, float w, float h) { c.SetArea(pos, w, h); });
+}
+
 }  // namespace
 
 void BindCoreUtilActors(engine::lua::State& state) {
+    BindEffectTypes(state);
     Class<CoreUtil> c(state, "Zirvel.CoreUtil");
     BindActorRows(c);
     BindEffectRows(c);

@@ -69,6 +69,19 @@ function UiReady() return fx.ui ~= "pending" end
 function Get(name) return fx[name] end
 function Remove(name) CU.RemoveUIEffect(fx[name]) end
 
+-- The state scripts read back, and the clip component's own operation.
+function State(name)
+  local ps = fx[name]:GetComponent("ParticleSystem")
+  return string.format("%s %s %s %s %.1f", tostring(ps.isPlaying), tostring(ps.isPaused), tostring(ps.isStopped),
+    tostring(ps.isEmitting), ps.time)
+end
+function ClipDirect(name, w, h)
+  local clip = fx[name]:GetComponent("Zirvel.EffectClip")
+  clip:SetArea(Vector3.zero, w, h)
+  local ok, err = pcall(function() clip.nothing = 1 end)
+  return ok
+end
+
 function Try(f, ...)
   local ok, err = pcall(f, ...)
   if ok then return "ok" end
@@ -320,6 +333,23 @@ TEST_F(CoreUtilEffectsScriptTest, TheClipAreaGoesToTheParticleMaterialsUnderTheA
     Call("Clip", {Value("plain"), Value(1), Value(1)});
     EXPECT_NE(plain->GetComponent<zirvel::EffectClip>(), nullptr);
     EXPECT_FALSE(harness.log().Contains("not available yet"));
+}
+
+TEST_F(CoreUtilEffectsScriptTest, ScriptsReadTheParticleStateAndSetTheClipArea) {
+    GameObject* a = Place("a", "spark.prefab");
+    EXPECT_EQ(Call("State", {Value("a")})[0].AsString(), "false false true false 0.0");
+    Call("Play", {Value("a")});
+    harness.Step(15);  // past the start delay of 1 s
+    EXPECT_EQ(Call("State", {Value("a")})[0].AsString(), "true false false true 1.5");
+    Call("Pause", {Value("a"), Value(0)});
+    EXPECT_EQ(Call("State", {Value("a")})[0].AsString(), "false true false false 1.5");
+    (void)a;
+
+    GameObject* fx = Place("clip", "clip.prefab");
+    Call("Clip", {Value("clip"), Value(1), Value(1)});
+    EXPECT_FALSE(Call("ClipDirect", {Value("clip"), Value(7), Value(8)})[0].AsBool());
+    auto* r = fx->transform()->Find("glow/noise (1)")->gameObject()->GetComponent<engine::ParticleSystemRenderer>();
+    EXPECT_EQ(r->material()->GetVector("_Area"), engine::Vector4(0, 7, 0, 8));
 }
 
 TEST_F(CoreUtilEffectsScriptTest, WrongArgumentsRaiseTheBindingsErrorAndNilIsNothing) {

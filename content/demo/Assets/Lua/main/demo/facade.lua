@@ -56,6 +56,8 @@ local function request(next)
 end
 
 function facade.Run()
+  -- The actor, effect, battle and city rows run beside the steps below and print as they go.
+  require("demo.facade_actors").Run()
   dataTable()
   face.Run()
   template(function()
