@@ -114,6 +114,17 @@ function BadCalls()
   }, "\n")
 end
 
+-- Nothing given where an actor or a record is wanted: nothing breaks.
+function NilCalls()
+  local none = CU.LoadActor(nil, 0, 0, nil, 0)
+  CU.UnloadActor(nil)
+  CU.BindBattleActor(1, nil, true, 0)
+  CU.SetCityAIMainPlayer(nil)
+  CU.AddCityIdleNpc(nil, Vector3.zero, Quaternion.identity)
+  CU.SetPlayerToBattlePos({}, {})
+  return none ~= nil, CU.HeadHeightOffset(none, a[1]), tostring(CU.GetActorHeadPos(none)), tostring(CU.GetActorBone(nil, "x"))
+end
+
 function Unload(g) CU.UnloadActor(a[g]) end
 function Destroyed(g)
   return table.concat({
@@ -292,6 +303,20 @@ TEST_F(CoreUtilActorsScriptTest, WrongArgumentsRaiseTheBindingsErrorAndNilIsNoth
         EXPECT_NE(r[i].find(std::string("invalid arguments to method: Zirvel.CoreUtil.") + names[i]), std::string::npos)
             << i << ": " << r[i];
     EXPECT_EQ(r[9], "nil");
+}
+
+TEST_F(CoreUtilActorsScriptTest, NothingGivenForAnActorOrARecordDoesNoHarm) {
+    LoadAll();
+    auto r = Call("NilCalls");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].AsBool());  // an actor without a record: gender None, no skeleton
+    EXPECT_EQ(r[1].AsNumber(), 0);
+    EXPECT_EQ(r[2].AsString(), "nil");
+    EXPECT_EQ(r[3].AsString(), "nil");
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "[ActorManager] Unload actor warning"));
+    // The city takes a slot without an actor; it binds one when the player comes near.
+    EXPECT_EQ(zirvel::AICity::Instance()->slots().size(), 1u);
+    harness.Step(5);
 }
 
 TEST_F(CoreUtilActorsScriptTest, ADestroyedActorIsRefusedWithAScriptError) {
