@@ -114,6 +114,7 @@ void Actor::set_AnimState(int32_t state) {
     m_animState = state;
     m_animator->OnAnimStateChange();
     RefreshAttachShowState();
+    RefreshFootprint();
 }
 
 void Actor::set_isPlayer(bool player) {

@@ -141,6 +141,8 @@ public:
     engine::GameObject* GetAttachEffect() const { return m_attachEffect->GetAttachEffectByType(EffectInfoType::Actor_patr); }
     ActorAttachEffectCom* attachEffects() const { return m_attachEffect.get(); }
     void RefreshAttachShowState() { m_attach->RefreshShowState(); }
+    // The clips of the current animation state get the foot-step events.
+    void RefreshFootprint() { m_attachEffect->RefreshFootprint(); }
     void ToggleAttachesShow(bool toggle) { m_attach->ToggleAttachesShow(toggle); }
     engine::GameObject* GetAttachbyPartName(const std::string& partName) const { return m_attach->GetAttachByPartName(partName); }
     AttachesCom* attaches() const { return m_attach.get(); }

@@ -1,7 +1,11 @@
 #include "actor/ActorAttachEffectCom.h"
 
 #include "actor/Actor.h"
+#include "actor/ActorFootPrint.h"
+#include "actor/ActorSkeleton.h"
+#include "actor/AppearanceData.h"
 #include "actor/EffectManager.h"
+#include "engine/base/Debug.h"
 #include "engine/scene/GameObject.h"
 
 namespace zirvel {
@@ -16,6 +20,42 @@ void ActorAttachEffectCom::OnActorLoaded() {
     Actor* a = actor();
     if (!a || !a->m_data) return;
     LoadAttachEffect(a->m_data->attach_effect, EffectInfoType::Actor_patr);
+    LoadFootprint(a->m_data->footprint);
+}
+
+void ActorAttachEffectCom::LoadFootprint(int32_t footprint) {
+    Actor* a = actor();
+    if (!foot_print && a) {
+        if (ActorSkeleton* skeleton = a->gameObject()->GetComponentInChildren<ActorSkeleton>(true)) {
+            engine::GameObject* go = skeleton->gameObject();
+            ActorFootPrint* fp = go->GetComponent<ActorFootPrint>();
+            foot_print = fp ? fp : go->AddComponent<ActorFootPrint>();
+        }
+    }
+    if (footprint != 0 && foot_print) foot_print->RefreshCustomAniClip();
+}
+
+void ActorAttachEffectCom::RefreshFootprint() {
+    Actor* a = actor();
+    if (!a) {
+        engine::Debug::LogError("m_actor is null");
+        return;
+    }
+    if (!foot_print) {
+        if (!a->m_data) return;
+        LoadFootprint(a->m_data->footprint);
+    }
+    if (ActorFootPrint* fp = foot_print.get()) fp->RefreshCustomAniClip();
+}
+
+ActorFootPrint* ActorAttachEffectCom::footPrint() const { return foot_print.get(); }
+
+void ActorAttachEffectCom::ClearFootprint() {
+    ActorFootPrint* fp = foot_print.get();
+    foot_print = nullptr;
+    if (!fp) return;
+    fp->ClearFootprint();
+    engine::Object::DestroyImmediate(fp);
 }
 
 void ActorAttachEffectCom::LoadAttachEffect(int32_t id, EffectInfoType type) {
@@ -108,11 +148,13 @@ void ActorAttachEffectCom::ClearAllAttachEffect() {
 void ActorAttachEffectCom::InPool() {
     IComponent::InPool();
     ClearAllAttachEffect();
+    ClearFootprint();
 }
 
 void ActorAttachEffectCom::OnDestroy() {
     IComponent::OnDestroy();
     ClearAllAttachEffect();
+    ClearFootprint();
 }
 
 }  // namespace zirvel

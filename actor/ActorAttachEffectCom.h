@@ -13,6 +13,7 @@ class GameObject;
 
 namespace zirvel {
 
+class ActorFootPrint;
 class EffectItem;
 class AsyncLoadRequest;
 
@@ -31,7 +32,8 @@ struct AttachEffectInfo {
 };
 
 // The actor's permanent effect (an aura around the body): started and replaced through the
-// effect system, following the actor's layer, switched on and off.
+// effect system, following the actor's layer, switched on and off. It also gives the actor's
+// skeleton its footprint component.
 class ActorAttachEffectCom : public IComponent {
 public:
     void InPool() override;
@@ -46,10 +48,20 @@ public:
     void UnLoadAttachEffectInfo(int32_t id);
     void ClearAllAttachEffect();
 
+    // The skeleton gets its footprint component (kept if it has one); with a footprint id the
+    // foot events go on the current clips.
+    void LoadFootprint(int32_t footprint);
+    // The clips of a new animation state get the foot events.
+    void RefreshFootprint();
+    // The foot events go and the footprint component is destroyed.
+    void ClearFootprint();
+    ActorFootPrint* footPrint() const;
+
     static std::string EffectName(int32_t id) { return "actorAttach_" + std::to_string(id); }
 
     std::vector<std::unique_ptr<AttachEffectInfo>> effectInfos;
     bool effectEnabled = true;
+    engine::Ref<ActorFootPrint> foot_print;
 
 private:
     AttachEffectInfo* SlotOf(EffectInfoType type) const;

@@ -3,6 +3,7 @@
 #include "actor/Actor.h"
 #include "actor/Character.h"
 #include "actor/ActorAttachItem.h"
+#include "actor/ActorFootPrint.h"
 #include "actor/ActorManager.h"
 #include "actor/ActorSkeleton.h"
 #include "actor/ActorStateBehaviours.h"
@@ -42,6 +43,8 @@ void RegisterActorTypes() {
     engine::TypeRegistry::Get().Register<AnimatorEventCom>();
     engine::TypeRegistry::Get().Register<AnimatorEventHandler>();
     AnimatorEventHandler::RegisterMessages();
+    engine::TypeRegistry::Get().Register<ActorFootPrint>();
+    ActorFootPrint::RegisterMessages();
     engine::TypeRegistry& r = engine::TypeRegistry::Get();
     r.Register<BuildAsset>();
     r.Enum<EffectType>("EffectType", {{"Duration", EffectType::Duration}, {"Anim", EffectType::Anim},

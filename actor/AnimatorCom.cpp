@@ -293,7 +293,10 @@ void AnimatorCom::OnAnimationClipLoaded(engine::AnimationClip*) {
     if (m_animationClipLoadCount > 0) return;
     if (engine::AnimatorOverrideController* over = m_overrideController.get(); over && m_clipOverrides)
         over->ApplyOverrides(m_clipOverrides->pairs());
-    if (Actor* a = actor()) a->PlayAttachesAnimator();
+    if (Actor* a = actor()) {
+        a->PlayAttachesAnimator();
+        a->RefreshFootprint();
+    }
 }
 
 // ---- the clip cache ----
@@ -418,6 +421,8 @@ void AnimatorCom::PlayShowAnimation(int32_t gender, int32_t, const std::string& 
                    if (Actor* owner = actor()) owner->RefreshAttachShowState();
                    if (!m_animator) return;
                    anim->Play(state, 0, 0.0f);
+                   if (Actor* owner = actor()) owner->ResetSpringBones();
+                   if (!m_animator) return;
                    anim->ManualUpdate(engine::Time::deltaTime());
                },
                true);

@@ -23,6 +23,9 @@ CustomAnimationClip::~CustomAnimationClip() = default;
 void CustomAnimationClip::LoadCustomAnimClip() {
     Actor* a = m_actor.get();
     if (!a) return;
+    // A reload replaces what this user holds: the clips counted last time are given up first,
+    // so refreshing never counts one user twice and the events still leave with the last user.
+    DeleteAnimationEvent();
     animList = a->GetCurrentAnimList();
     ani = a->GetAnimator();
     m_clips.clear();

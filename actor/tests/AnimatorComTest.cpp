@@ -6,7 +6,11 @@
 
 #include "actor/Actor.h"
 #include "actor/AnimatorCom.h"
+#include "actor/ActorFootPrint.h"
+#include "actor/ActorSkeleton.h"
 #include "actor/CustomAnimationClip.h"
+#include "actor/EffectManager.h"
+#include "actor/SpringManager.h"
 #include "actor/tests/ActorFixture.h"
 #include "core/root/GameZirvel.h"
 #include "engine/anim/Animator.h"
@@ -141,18 +145,19 @@ protected:
                            {"anyStateTransitions", {{{"destinationState", "Show"}, {"conditions", {If("If", "Show")}}}}}},
                           face}}}}});
     }
-    void AnimatedSkeleton(const std::string& file, const std::string& controller) {
+    void AnimatedSkeleton(const std::string& file, const std::string& controller, json more = json::array()) {
+        json components = {{{"type", "ActorSkeleton"}, {"fields", {{"rootBone", {{"$ref", "Bip001"}}}}}},
+                           {{"type", "Animator"},
+                            {"fields", {{"runtimeAnimatorController", Asset("Assets/GameRes/animator/" + controller)}}}},
+                           {{"type", "AnimatorEventCom"}}};
+        for (const json& c : more) components.push_back(c);
         content.Json("Assets/GameRes/actor/skeleton/" + file + ".prefab",
                      {{"name", file},
-                      {"components",
-                       {{{"type", "ActorSkeleton"}, {"fields", {{"rootBone", {{"$ref", "Bip001"}}}}}},
-                        {{"type", "Animator"},
-                         {"fields", {{"runtimeAnimatorController", Asset("Assets/GameRes/animator/" + controller)}}}},
-                        {{"type", "AnimatorEventCom"}}}},
+                      {"components", components},
                       {"children",
                        {Bone("Bip001", {Bone("Spine", {Bone("Head", {Bone("Point_Head")}), Bone("Point_Qunbai")})})}}});
     }
-    void BootAnimated() {
+    void BootAnimated(const std::string& moreLua = "") {
         Controller("actor.controller", true);
         Controller("actor_short.controller", false);
         AnimatedSkeleton("male_skeleton_003", "actor.controller");
@@ -170,7 +175,7 @@ protected:
                                  {"idle1_actions", {"m_wave", "m_bow"}},
                                  {"idle4_actions", {"m_nod"}}});
         Config("7_Battle.asset", {{"idle1", "m_idle_battle"}, {"walk", "m_walk"}, {"idle2", "m_missing"}});
-        Boot(kScripts);
+        Boot(std::string(kScripts) + moreLua);
     }
     zirvel::Actor* Load(const std::string& key, int skeleton = 3, int animState = 0) {
         engine::GameObject* go = engine::GameObject::Find(Call("Load", {key, skeleton, animState})[0].AsString());
@@ -390,7 +395,9 @@ TEST_F(AnimatorComTest, FootStepEventsLiveWhileAUserHoldsTheClip) {
     engine::AnimationClip* run = a->animatorCom()->overrideController()->Get("run");
     ASSERT_NE(walk, nullptr);
     ASSERT_EQ(walk, b->animatorCom()->overrideController()->Get("walk"));  // one shared clip
-    EXPECT_FALSE(zirvel::CustomAnimationClip::CheckClipHasEvents(walk));
+    // Each actor's footprint component holds the clip: the events are on it once.
+    EXPECT_TRUE(zirvel::CustomAnimationClip::CheckClipHasEvents(walk));
+    EXPECT_EQ(walk->events.size(), 2u);
     auto first = std::make_unique<zirvel::CustomAnimationClip>(a);
     auto second = std::make_unique<zirvel::CustomAnimationClip>(b);
     first->LoadCustomAnimClip();
@@ -410,8 +417,13 @@ TEST_F(AnimatorComTest, FootStepEventsLiveWhileAUserHoldsTheClip) {
         EXPECT_TRUE(found) << c.clip->name() << " " << c.side;
     }
     first->Destroy();
-    EXPECT_TRUE(zirvel::CustomAnimationClip::CheckClipHasEvents(walk));
     second->Destroy();
+    EXPECT_TRUE(zirvel::CustomAnimationClip::CheckClipHasEvents(walk));
+    // The actors are the last users: the first one's going keeps the events, the second's
+    // takes them away.
+    Call("Unload", {"a"});
+    EXPECT_TRUE(zirvel::CustomAnimationClip::CheckClipHasEvents(walk));
+    Call("Unload", {"b"});
     EXPECT_FALSE(zirvel::CustomAnimationClip::CheckClipHasEvents(walk));
     EXPECT_TRUE(walk->events.empty());
     // A clip with other events only has no foot steps.
@@ -465,6 +477,252 @@ TEST_F(AnimatorComTest, TheRebindWhenReadyKeepsTheIdle) {
     EXPECT_EQ(a->GetAnimator()->GetInteger("ActionIdx"), 2);
     harness.Step();
     EXPECT_EQ(Call("State", {"a"})[0].AsString(), "idle2");
+}
+
+// Footprints: the appearance names a footprint id; the skeleton carries the footprint component,
+// the walk and run clips carry the foot steps, and each step starts the print of its foot.
+const char* kFootLua = R"(
+function LoadFoot(key, footprint, skeleton, gender)
+  local d = Zirvel.AppearanceData.New()
+  d.id = 7; d.gender = gender or 2; d.head = 1; d.skeleton = skeleton or 3; d.footprint = footprint
+  if d.gender == 2 then d.hair = 3; d.body = 5 end
+  local a = Zirvel.ActorManager.Instance:LoadActor(d, 0, Zirvel.PlayerAnimState.Story, nil, nil, 0)
+  actors[key] = a
+  return a.gameObject.name
+end
+function Footprints(key, on) actors[key].m_footprintEnable = on end
+function Play(key, clip) actors[key]:PlayAnimation(clip, 1, false) end
+)";
+
+const std::string kPrints = "Assets/GameRes/vfx/configs/footprint/";
+
+class FootPrintTest : public AnimatorComTest {
+protected:
+    void MoreContent() override {
+        content.Json("Assets/GameRes/vfx/prefabs/print.prefab",
+                     {{"name", "print"}, {"components", {{{"type", "ParticleSystem"}}}}});
+        // Long-lived prints, so that every print made is still counted at the end.
+        for (const char* side : {"left", "right"})
+            content.Json(kPrints + "footprint_5_" + side + ".asset",
+                         {{"type", "EffectConfigItem"},
+                          {"fields", {{"effectPath", "Assets/GameRes/vfx/prefabs/print.prefab"}, {"duration", 1000}}}});
+        // A skeleton whose template already carries the footprint component and a spring-bone
+        // manager.
+        AnimatedSkeleton("male_skeleton_005", "actor.controller",
+                         {{{"type", "ActorFootPrint"}}, {{"type", "SpringManager"}}, {{"type", "AnimatorEventHandler"}}});
+        // Another animation state walks on its own clip.
+        for (const char* n : {"m_walk_busy", "m_idle_busy"}) Clip(kClips + n + ".anim", 1.0f, true);
+        content.Json(kClips + "m_cue.anim",
+                     {{"type", "AnimationClip"},
+                      {"fields", {{"length", 1.0}, {"events", {{{"time", 0.5}, {"functionName", "TriggerAttachAnimation"}}}}}}});
+        Config("7_LoveBusy.asset", {{"idle1", "m_idle_busy"}, {"walk", "m_walk_busy"}, {"run", "m_run"}});
+    }
+    zirvel::Actor* LoadFoot(const std::string& key, int footprint, int skeleton = 3) {
+        engine::GameObject* go = engine::GameObject::Find(Call("LoadFoot", {key, footprint, skeleton})[0].AsString());
+        zirvel::Actor* a = go ? go->GetComponent<zirvel::Actor>() : nullptr;
+        EXPECT_NE(a, nullptr);
+        EXPECT_TRUE(harness.StepUntil([&] { return Call("Ready", {key})[0].AsBool(); }, 60));
+        harness.Step(3);  // every clip of the configuration in
+        return a;
+    }
+    // Prints of that side made and still alive.
+    int Prints(const std::string& side) {
+        zirvel::EffectManager* m = zirvel::EffectManager::Existing();
+        if (!m) return 0;
+        int n = 0;
+        for (const auto& info : m->infoList)
+            if (info.configPath == kPrints + "footprint_5_" + side + ".asset") n += info.refCount;
+        return n;
+    }
+    engine::AnimationClip* Walk(zirvel::Actor* a) { return a->animatorCom()->overrideController()->Get("walk"); }
+    std::vector<zirvel::ActorFootPrint*> FootPrints(zirvel::Actor* a) {
+        return a->Skeleton()->gameObject()->GetComponents<zirvel::ActorFootPrint>();
+    }
+};
+
+TEST_F(FootPrintTest, EachStepOfTheWalkLeavesThePrintOfItsFoot) {
+    BootAnimated(kFootLua);
+    zirvel::Actor* a = LoadFoot("a", 5);
+    ASSERT_EQ(FootPrints(a).size(), 1u);
+    EXPECT_TRUE(FootPrints(a)[0]->IsLoaded());
+    EXPECT_EQ(a->attachEffects()->footPrint(), FootPrints(a)[0]);
+    ASSERT_NE(Walk(a), nullptr);
+    EXPECT_EQ(Walk(a)->name(), "m_walk");
+    EXPECT_TRUE(zirvel::CustomAnimationClip::CheckClipHasEvents(Walk(a)));
+    EXPECT_EQ(Walk(a)->events.size(), 2u);
+    EXPECT_EQ(Prints("left") + Prints("right"), 0);
+
+    harness.set_frameTime(0.05);
+    Call("Speed", {"a", 0.875f});  // the walk clip at its own rate: one step of each foot a second
+    harness.Step(80);
+    const int left = Prints("left"), right = Prints("right");
+    EXPECT_GE(left, 3);
+    EXPECT_LE(left, 4);
+    EXPECT_GE(right, 3);
+    EXPECT_LE(right, 4);
+    const std::string last = FootPrints(a)[0]->effect_config;
+    EXPECT_TRUE(last == "footprint_5_left" || last == "footprint_5_right") << last;
+
+    // Switched off: no print, whatever the feet do; on again: both feet print again.
+    Call("Footprints", {"a", false});
+    harness.Step(60);
+    EXPECT_EQ(Prints("left"), left);
+    EXPECT_EQ(Prints("right"), right);
+    Call("Footprints", {"a", true});
+    harness.Step(60);
+    EXPECT_GT(Prints("left"), left);
+    EXPECT_GT(Prints("right"), right);
+}
+
+TEST_F(FootPrintTest, AFootprintIdOfZeroLeavesNoPrint) {
+    BootAnimated(kFootLua);
+    zirvel::Actor* a = LoadFoot("a", 0);
+    // The component is there and the clips carry the steps, but no print is asked for.
+    ASSERT_EQ(FootPrints(a).size(), 1u);
+    harness.set_frameTime(0.05);
+    Call("Speed", {"a", 0.875f});
+    harness.Step(60);
+    EXPECT_EQ(Prints("left") + Prints("right"), 0);
+    EXPECT_TRUE(FootPrints(a)[0]->effect_config.empty());
+    EXPECT_FALSE(harness.log().Contains(engine::LogType::Error, "footprint"));
+}
+
+TEST_F(FootPrintTest, TheTemplatesComponentIsKeptAndGoesWithThePool) {
+    BootAnimated(kFootLua);
+    zirvel::Actor* a = LoadFoot("a", 5, 5);
+    ASSERT_EQ(FootPrints(a).size(), 1u);  // the template's own, not a second one
+    engine::AnimationClip* walk = Walk(a);
+    engine::GameObject* skeleton = a->Skeleton()->gameObject();
+    EXPECT_TRUE(zirvel::CustomAnimationClip::CheckClipHasEvents(walk));
+    // Refreshes count this actor once: after them, its return to the pool takes the steps away.
+    a->RefreshFootprint();
+    a->RefreshFootprint();
+    EXPECT_EQ(walk->events.size(), 2u);
+    Call("Unload", {"a"});
+    harness.Step(2);
+    EXPECT_FALSE(zirvel::CustomAnimationClip::CheckClipHasEvents(walk));
+    EXPECT_TRUE(skeleton->GetComponents<zirvel::ActorFootPrint>().empty());
+    EXPECT_EQ(a->attachEffects()->footPrint(), nullptr);
+    // Taken out of the pool again, the actor's skeleton gets a footprint component again.
+    zirvel::Actor* b = LoadFoot("b", 5, 5);
+    ASSERT_EQ(FootPrints(b).size(), 1u);
+    EXPECT_TRUE(zirvel::CustomAnimationClip::CheckClipHasEvents(Walk(b)));
+}
+
+TEST_F(FootPrintTest, ANewAnimationStateMovesTheStepsToItsClips) {
+    BootAnimated(kFootLua);
+    zirvel::Actor* a = LoadFoot("a", 5);
+    engine::AnimationClip* storyWalk = Walk(a);
+    ASSERT_TRUE(zirvel::CustomAnimationClip::CheckClipHasEvents(storyWalk));
+    Call("SetState", {"a", 1});  // LoveBusy
+    harness.Step(3);
+    engine::AnimationClip* busyWalk = Walk(a);
+    ASSERT_NE(busyWalk, nullptr);
+    EXPECT_EQ(busyWalk->name(), "m_walk_busy");
+    EXPECT_TRUE(zirvel::CustomAnimationClip::CheckClipHasEvents(busyWalk));
+    EXPECT_EQ(busyWalk->events.size(), 2u);
+    // The old walk is no longer this actor's: its steps went with it.
+    EXPECT_FALSE(zirvel::CustomAnimationClip::CheckClipHasEvents(storyWalk));
+    harness.set_frameTime(0.05);
+    Call("Speed", {"a", 0.875f});
+    harness.Step(40);
+    EXPECT_GT(Prints("left"), 0);
+    EXPECT_GT(Prints("right"), 0);
+}
+
+TEST_F(FootPrintTest, AShowResetsTheSpringBones) {
+    BootAnimated(kFootLua);
+    zirvel::Actor* a = LoadFoot("a", 5, 5);
+    auto* springs = a->Skeleton()->gameObject()->GetComponent<zirvel::SpringManager>();
+    ASSERT_NE(springs, nullptr);
+    springs->resetBones = false;
+    Call("Show", {"a", 0, false});
+    EXPECT_EQ(Call("State", {"a"})[0].AsString(), "action1");
+    EXPECT_TRUE(springs->resetBones);
+    // Through the "Show" transition the reset waits for the slot's own play.
+    springs->resetBones = false;
+    harness.Step(30);
+    springs->resetBones = false;
+    Call("Show", {"a", 1, true});
+    EXPECT_FALSE(springs->resetBones);
+}
+
+TEST_F(FootPrintTest, AClipEventTriggersTheAttachmentsAnimation) {
+    BootAnimated(kFootLua);
+    LoadFoot("a", 0, 5);
+    harness.set_frameTime(0.1);
+    Call("Play", {"a", "m_cue"});
+    const std::string line = "Actor TryTriggerAttachAnimation : clipName = m_cue";
+    const size_t atStart = harness.log().Count(line);  // the show's own start
+    EXPECT_GE(atStart, 1u);
+    harness.Step(3);
+    EXPECT_EQ(harness.log().Count(line), atStart);
+    // Half-way through the clip its event reaches the skeleton's handler, and the actor tells
+    // its attachments where the show is.
+    harness.Step(4);
+    EXPECT_EQ(harness.log().Count(line), atStart + 1);
+    EXPECT_TRUE(harness.log().Contains(line + ", normalizedTime = 0.5") || harness.log().Contains(line + ", normalizedTime = 0.6"));
+}
+
+// Female players share the role 1000: their configuration is "1000_<state>" and their clips
+// lie in the female folder.
+class AnimatorRoleTest : public FootPrintTest {
+protected:
+    void MoreContent() override {
+        FootPrintTest::MoreContent();
+        AnimatedSkeleton("female_skeleton_001", "actor.controller");  // every female wears skeleton 1
+        const std::string female = "Assets/GameRes/anim_refractor/female/body/";
+        for (const char* n : {"f_idle", "f_walk"}) Clip(female + n + ".anim", 1.0f, true);
+        Config("1000_Story.asset", {{"idle1", "f_idle"}, {"walk", "f_walk"}});
+    }
+};
+
+TEST_F(AnimatorRoleTest, AFemalePlayerPlaysTheSharedRoleConfiguration) {
+    BootAnimated(kFootLua);
+    engine::GameObject* go = engine::GameObject::Find(Call("LoadFoot", {"f", 0, 3, 1})[0].AsString());
+    ASSERT_NE(go, nullptr);
+    zirvel::Actor* f = go->GetComponent<zirvel::Actor>();
+    ASSERT_TRUE(harness.StepUntil([&] { return Call("Ready", {"f"})[0].AsBool(); }, 60));
+    harness.Step(3);
+    EXPECT_EQ(f->GetActorRoleId(), 1000);
+    EXPECT_EQ(zirvel::AnimatorCom::GetAnimConfigPath(1000, "Story"),
+              "Assets/GameRes/anim_refractor/configs/1000_Story.asset");
+    EXPECT_EQ(Call("Config", {"f"})[0].AsString(), "f_idle f_walk 0");
+    EXPECT_EQ(Playing(f), "f_idle");
+    EXPECT_EQ(Refs("Assets/GameRes/anim_refractor/female/body/f_walk.anim"), 1);
+}
+
+// The parameter description's default value, of each kind, reaches the animator.
+TEST_F(AnimatorRoleTest, AParameterDescriptionSetsItsDefault) {
+    BootAnimated(kFootLua);
+    zirvel::Actor* a = LoadFoot("a", 0);
+    engine::Animator* anim = a->GetAnimator();
+    ASSERT_NE(anim, nullptr);
+    using Kind = engine::AnimatorControllerParameterType;
+    auto param = [](const char* name, Kind kind) {
+        engine::AnimatorControllerParameter p;
+        p.name = name;
+        p.type = kind;
+        p.defaultFloat = 1.75f;
+        p.defaultInt = 3;
+        p.defaultBool = true;
+        return p;
+    };
+    a->animatorCom()->SetAnimatorParameter(param("MoveMultiper", Kind::Float));
+    EXPECT_FLOAT_EQ(anim->GetFloat("MoveMultiper"), 1.75f);
+    a->animatorCom()->SetAnimatorParameter(param("ActionIdx", Kind::Int));
+    EXPECT_EQ(anim->GetInteger("ActionIdx"), 3);
+    a->animatorCom()->SetAnimatorParameter(param("KeepShow", Kind::Bool));
+    EXPECT_TRUE(anim->GetBool("KeepShow"));
+    // A trigger is set as a boolean: the state machine takes the "Show" transition.
+    a->animatorCom()->SetAnimatorParameter(param("Show", Kind::Trigger));
+    EXPECT_TRUE(anim->GetBool("Show"));
+    harness.Step();
+    EXPECT_EQ(Call("State", {"a"})[0].AsString(), "Show");
+    // Back in the pool the component has no actor: nothing is set.
+    Call("Unload", {"a"});
+    a->animatorCom()->SetAnimatorParameter(param("MoveSpeed", Kind::Float));
+    EXPECT_FLOAT_EQ(anim->GetFloat("MoveSpeed"), 0.0f);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ function Speak(line) Zirvel.CoreUtil.PlaySound(line, actor) end
 function Speaking() return actor.IsSpeeching end
 function Speed(s) if s then actor:SetSpeechSpeed(s) end return actor:GetSpeechSpeed() end
 function Eyes(on) actor:SetEyeEnable(on) end
+function Play(clip) actor:PlayAnimation(clip, 1, false) end
 function Unload() Zirvel.ActorManager.Instance:UnloadActor(actor, false) end
 function Speaker()
   Zirvel.CoreUtil.LoadPrefabSync("Assets/GameRes/t/speaker.prefab", function(go) speaker = go end)
@@ -227,6 +228,25 @@ TEST_F(SpeechTest, TheClothStopPausesTheSpringBonesWhileEnabled) {
     stop->set_enabled(true);
     Call("Unload");
     EXPECT_FALSE(stop->enabled());
+}
+
+// A body animation takes the face over: blinking stops and the queued mouth tracks go.
+TEST_F(SpeechTest, PlayingAnAnimationStopsBlinkingAndDropsTheQueuedLines) {
+    LoadReady(1);
+    zirvel::SpeechCom* speech = Speech();
+    ASSERT_NE(speech->processor(), nullptr);
+    ASSERT_TRUE(speech->eyes()->IsBlinking());
+    speech->processor()->Enqueue({{0, 1, 0}, 0.1f});
+    speech->processor()->Enqueue({{1}, 0.1f});
+    ASSERT_EQ(speech->processor()->Count(), 2u);
+    Call("Play", {"m_wave"});
+    EXPECT_FALSE(speech->eyes()->IsBlinking());
+    EXPECT_EQ(speech->processor()->Count(), 0u);
+    harness.Step(30);
+    EXPECT_EQ(Weight("blink"), 0.0f);
+    // The scripts switch blinking back on when the face is theirs again.
+    Call("Eyes", {true});
+    EXPECT_TRUE(speech->eyes()->IsBlinking());
 }
 
 }  // namespace
