@@ -77,6 +77,12 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
         "demo: render quality High: post-processing true, reflections true, registered shadows RealTime, actor shadows RealTime, ",
         "demo: the blur is on a UI graph: true, a ",
         "demo: the blur was released: 0 reference(s); the still goes back at the frame's end\n",
+        "demo: view: the rig stands at (0.00, 0.00, 12.00) turned (0.00, 180.00, 0.00)\n",
+        "demo: view: FindChild found Bulb; the props' renderers are on the Player layer now\n",
+        "demo: view: actors and background off: Player false, background false; on again: Player true, background true",
+        "demo: view: the emoji table has 3 pictures; the input reads \"\xF0\x9F\x98\x82hi \"\n",
+        "demo: view: the chat line became \xE5\x86\x8D\xE8\xA7\x81 <img src='ui://emoji001e4'/> <img src='ui://emoji001e3'/>\n",
+        "demo: view: the camera clip sweep starts with the UI hidden\n",
         "demo: actors: the first actor is ready (record 9001, hair 1); its strand is grafted, its skirt is grafted\n",
         "demo: actors: the second actor is ready (record 9002 at level 2); its hair fell back to the next finer level\n",
         "demo: actors: the first actor changed its hair to 2: the strand is absent, the braid is grafted\n",
@@ -144,6 +150,9 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
         at = found;
     }
+    // The camera clip ends beside the later steps.
+    EXPECT_NE(out.find("demo: view: the camera clip ended; the camera is back at (0.00, 0.00, 0.00)"), std::string::npos)
+        << out;
     // The climate step runs beside the others: its lines come in their own order.
     size_t resumed = out.find("demo: climate: the level ClimateDemo(Clone) has its lights; the climate runs\n");
     EXPECT_NE(resumed, std::string::npos) << out;

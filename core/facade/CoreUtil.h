@@ -29,6 +29,7 @@ class GameObject;
 class Sprite;
 class Transform;
 class WebView;
+class CinemachineFreeLook;
 namespace ui {
 class Button;
 class EventSystem;
@@ -46,6 +47,7 @@ namespace zirvel {
 
 class Actor;
 class AsyncHttpDownload;
+class VirtCamFreeLookZoom;
 
 // The static facade the scripts drive the game through. Most operations forward to one manager
 // of the root; the file operations gate script-supplied paths. Main thread only.
@@ -242,6 +244,13 @@ public:
     // Plays `anim` on the object of `treasure`; the other arguments have no effect.
     static void PlayAnimation(engine::AnimationClip* anim, engine::Component* treasure, engine::lua::LuaRef table,
                               engine::lua::LuaFunctionRef callback, bool hideUI);
+    // The free-look camera's Y axis (input, value) and field of view; nothing without a camera.
+    static void ChangeVirtCamFreeLookYAxis(engine::CinemachineFreeLook* virtCamFreeLook, float value);
+    static void ChangeVirtCamFreeLookYAxisValue(engine::CinemachineFreeLook* virtCamFreeLook, float value);
+    static void ChangeVirtCamFreeLookFov(engine::CinemachineFreeLook* virtCamFreeLook, float value);
+    // The zoom's Z axis (input, logged; value).
+    static void ChangeVirtCamFreeLookZAxis(VirtCamFreeLookZoom* virtCamFreeLookZoom, float value);
+    static void ChangeVirtCamFreeLookZAxisValue(VirtCamFreeLookZoom* virtCamFreeLookZoom, float value);
     static void ToggleLevelCamera(bool toggle);
     // The gyroscope may open again (and does when it has users); nothing before the input
     // manager exists.

@@ -1,7 +1,9 @@
+#include "core/base/GameDebug.h"
 #include "core/base/UserInputManager.h"
 #include "core/facade/CoreUtil.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/base/Format.h"
 #include "engine/lua/Value.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/gui/Stage.h"
 #include "render/CameraManager.h"
 #include "render/CameraMoves.h"
+#include "render/VirtCamFreeLookZoom.h"
 
 namespace zirvel {
 
@@ -79,6 +82,27 @@ void CoreUtil::PlayAnimation(engine::AnimationClip* anim, engine::Component* tre
                              engine::lua::LuaFunctionRef, bool) {
     if (!treasure || !anim) return;
     PlayOnce(ClipPlayerOf(treasure->gameObject()), anim);
+}
+
+void CoreUtil::ChangeVirtCamFreeLookYAxis(engine::CinemachineFreeLook* virtCamFreeLook, float value) {
+    if (virtCamFreeLook) virtCamFreeLook->m_YAxis.m_InputAxisValue = value;
+}
+
+void CoreUtil::ChangeVirtCamFreeLookYAxisValue(engine::CinemachineFreeLook* virtCamFreeLook, float value) {
+    if (virtCamFreeLook) virtCamFreeLook->m_YAxis.Value = value;
+}
+
+void CoreUtil::ChangeVirtCamFreeLookFov(engine::CinemachineFreeLook* virtCamFreeLook, float value) {
+    if (virtCamFreeLook) virtCamFreeLook->m_Lens.FieldOfView = value;
+}
+
+void CoreUtil::ChangeVirtCamFreeLookZAxis(VirtCamFreeLookZoom* virtCamFreeLookZoom, float value) {
+    GameDebug::Log("最后得到的值为:" + engine::Format("{0}", value));
+    if (virtCamFreeLookZoom) virtCamFreeLookZoom->m_ZAxis.m_InputAxisValue = value;
+}
+
+void CoreUtil::ChangeVirtCamFreeLookZAxisValue(VirtCamFreeLookZoom* virtCamFreeLookZoom, float value) {
+    if (virtCamFreeLookZoom) virtCamFreeLookZoom->m_ZAxis.Value = value;
 }
 
 void CoreUtil::ToggleLevelCamera(bool toggle) { CameraManager::Instance()->ToggleLevelCameras(toggle); }

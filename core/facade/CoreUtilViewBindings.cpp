@@ -15,6 +15,8 @@
 #include "engine/ui/gui/GRichTextField.h"
 #include "engine/ui/gui/GTextInput.h"
 #include "engine/ui/gui/GTweenBindings.h"
+#include "engine/vcam/FreeLook.h"
+#include "render/VirtCamFreeLookZoom.h"
 
 namespace zirvel {
 
@@ -77,6 +79,19 @@ void BindCameraRows(engine::lua::State& s) {
                    bool hideUI) {
                     CoreUtil::PlayAnimation(anim.get(), treasure.get(), std::move(table), std::move(callback), hideUI);
                 })
+        .Static("ChangeVirtCamFreeLookYAxis", [](LiveArg<engine::CinemachineFreeLook> c, float v) {
+            CoreUtil::ChangeVirtCamFreeLookYAxis(c.get(), v);
+        })
+        .Static("ChangeVirtCamFreeLookYAxisValue", [](LiveArg<engine::CinemachineFreeLook> c, float v) {
+            CoreUtil::ChangeVirtCamFreeLookYAxisValue(c.get(), v);
+        })
+        .Static("ChangeVirtCamFreeLookFov", [](LiveArg<engine::CinemachineFreeLook> c, float v) {
+            CoreUtil::ChangeVirtCamFreeLookFov(c.get(), v);
+        })
+        .Static("ChangeVirtCamFreeLookZAxis",
+                [](LiveArg<VirtCamFreeLookZoom> z, float v) { CoreUtil::ChangeVirtCamFreeLookZAxis(z.get(), v); })
+        .Static("ChangeVirtCamFreeLookZAxisValue",
+                [](LiveArg<VirtCamFreeLookZoom> z, float v) { CoreUtil::ChangeVirtCamFreeLookZAxisValue(z.get(), v); })
         .Static("ToggleLevelCamera", &CoreUtil::ToggleLevelCamera)
         .Static("RefreshGyro", &CoreUtil::RefreshGyro)
         .Static("ForceStopGyro", &CoreUtil::ForceStopGyro);

@@ -250,8 +250,9 @@ void LuaManager::RegisterBindings(State& s) {
     BindActorAnimList(s);
     BindAnimation(s);
     BindNavigation(s);
-    BindCoreUtilView(s);
     BindTimelinesAndCameras(s);
+    // Last: it binds the classes its rows take only where no binding above has.
+    BindCoreUtilView(s);
 }
 
 void LuaManager::InitStart() {

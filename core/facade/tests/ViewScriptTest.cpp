@@ -34,7 +34,9 @@
 #include "engine/ui/gui/Stage.h"
 #include "engine/ui/gui/UIObjectFactory.h"
 #include "engine/ui/gui/UIPackage.h"
+#include "engine/vcam/FreeLook.h"
 #include "render/RenderManager.h"
+#include "render/VirtCamFreeLookZoom.h"
 
 namespace {
 
@@ -98,6 +100,9 @@ protected:
                          {"components", {{{"type", "Camera"}}, {{"type", "CameraChangeState"}}}}},
                         {{"name", "Treasure"}, {"components", {{{"type", "MeshRenderer"}}}}},
                         {{"name", "Level"}, {"components", {{{"type", "Camera"}}, {{"type", "LevelCamera"}}}}}}}});
+        content.Json("Assets/GameRes/test/cam/orbit.prefab",
+                     {{"name", "Orbit"},
+                      {"components", {{{"type", "CinemachineFreeLook"}}, {{"type", "VirtCamFreeLookZoom"}}}}});
         auto clip = [&](const char* name, float length, json events) {
             content.Json(std::string("Assets/GameRes/test/cam/") + name + ".asset",
                          {{"type", "AnimationClip"},
@@ -175,6 +180,14 @@ protected:
             })
             .Static("ContentScale", [] { return engine::gui::GRoot::contentScaleFactor; })
             .Static("Screen", [] { return std::make_tuple(engine::Screen::width(), engine::Screen::height()); })
+            .Static("FreeLook",
+                    [](engine::CinemachineFreeLook* f) {
+                        return std::make_tuple(f->m_YAxis.m_InputAxisValue, f->m_YAxis.Value, f->m_Lens.FieldOfView);
+                    })
+            .Static("Zoom",
+                    [](zirvel::VirtCamFreeLookZoom* z) {
+                        return std::make_tuple(z->m_ZAxis.m_InputAxisValue, z->m_ZAxis.Value);
+                    })
             .Static("LocalScale", [](engine::Transform* t) { return t->localScale(); })
             .Static("Layer", [](GameObject* go) { return go->layer(); })
             .Static("GyroManager", [] { return zirvel::UserInputManager::existing() != nullptr; })
