@@ -48,6 +48,9 @@ void RegisterVcamTypes() {
     LensSettings::Describe(lens);
     auto blend = r.Record<CinemachineBlendDefinition>("CinemachineBlendDefinition");
     CinemachineBlendDefinition::Describe(blend);
+    auto custom = r.Record<CinemachineCustomBlend>("CinemachineCustomBlend");
+    CinemachineCustomBlend::Describe(custom);
+    r.Register<CinemachineBlenderSettings>();
     r.Register<CinemachinePath>();
     r.Register<CinemachineDollyCart>();
     r.Register<CinemachineVirtualCameraBase>();

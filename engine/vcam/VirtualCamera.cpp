@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Screen.h"
 
 namespace engine {
 
@@ -65,7 +66,66 @@ float DeltaAngle(float from, float to) {
     return d;
 }
 
+// The composer's screen: fractions 0..1 from the top left corner; `tanH` and `tanV` are the
+// tangents of half the horizontal and vertical fields of view.
+struct Screen2 {
+    float x, y;
+};
+
+// The rotation without roll that shows the direction `d` at screen point `at`.
+Quaternion AimAt(Vector3 d, Screen2 at, float tanH, float tanV) {
+    const Vector3 p = Vector3((2.0f * at.x - 1.0f) * tanH, -(2.0f * at.y - 1.0f) * tanV, 1.0f).normalized();
+    d = d.normalized();
+    // Pitch first: it alone sets how high the point's ray climbs (the yaw keeps heights).
+    const float r = std::sqrt(p.y * p.y + p.z * p.z);
+    const float alpha = std::atan2(p.y, p.z);
+    const float pitch = alpha - std::asin(std::clamp(d.y / r, -1.0f, 1.0f));
+    const Vector3 q(p.x, p.y * std::cos(pitch) - p.z * std::sin(pitch), p.y * std::sin(pitch) + p.z * std::cos(pitch));
+    const float yaw = std::atan2(d.x, d.z) - std::atan2(q.x, q.z);
+    return Quaternion::Euler(pitch * Mathf::Rad2Deg, yaw * Mathf::Rad2Deg, 0.0f);
+}
+
+// Where the direction `d` shows for a camera turned by `rot` (far outside when behind it).
+Screen2 ScreenPoint(Quaternion rot, Vector3 d, float tanH, float tanV) {
+    const Vector3 p = Quaternion::Inverse(rot) * d;
+    if (p.z <= 1e-5f * d.magnitude()) return {p.x >= 0.0f ? 1e3f : -1e3f, p.y >= 0.0f ? -1e3f : 1e3f};
+    return {0.5f + 0.5f * (p.x / p.z) / tanH, 0.5f - 0.5f * (p.y / p.z) / tanV};
+}
+
+// A range about a point of the screen: `half` each side.
+float Clamp(float f, float point, float half) { return std::clamp(f, point - half, point + half); }
+
 }  // namespace
+
+bool CinemachineBlenderSettings::GetBlendForVirtualCameras(const std::string& fromName, const std::string& toName,
+                                                           CinemachineBlendDefinition& blend) const {
+    const std::string any = kBlendFromAnyCameraLabel;
+    const CinemachineCustomBlend* anyToMe = nullptr;
+    const CinemachineCustomBlend* meToAny = nullptr;
+    const CinemachineCustomBlend* anyToAny = nullptr;
+    for (const CinemachineCustomBlend& b : m_CustomBlends) {
+        const bool fromAny = b.m_From == any;
+        const bool toAny = b.m_To == any;
+        if (!fromAny && !toAny && b.m_From == fromName && b.m_To == toName) {
+            blend = b.m_Blend;
+            return true;
+        }
+        if (fromAny && !toAny && b.m_To == toName && !anyToMe) anyToMe = &b;
+        if (!fromAny && toAny && b.m_From == fromName && !meToAny) meToAny = &b;
+        if (fromAny && toAny && !anyToAny) anyToAny = &b;
+    }
+    const CinemachineCustomBlend* pick = anyToMe ? anyToMe : meToAny ? meToAny : anyToAny;
+    if (!pick) return false;
+    blend = pick->m_Blend;
+    return true;
+}
+
+float CinemachineVirtualCameraBase::outputAspect() const {
+    if (m_aspect > 0.0f) return m_aspect;
+    const int w = Screen::width();
+    const int h = Screen::height();
+    return w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 16.0f / 9.0f;
+}
 
 LensSettings LensSettings::Lerp(const LensSettings& a, const LensSettings& b, float t) {
     auto l = [t](float x, float y) { return x + (y - x) * t; };
@@ -142,23 +202,38 @@ void CinemachineVirtualCamera::UpdateCameraState(float deltaTime) {
         if (dir.sqrMagnitude() > 1e-8f) {
             Quaternion want = Quaternion::LookRotation(dir, Vector3::up);
             if (m_Aim == Aim::Composer) {
-                // Place the target at the screen point: turn away from it by the point's angle.
-                const float vfov = m_Lens.FieldOfView;
-                const float hfov = 2.0f * std::atan(std::tan(vfov * 0.5f * Mathf::Deg2Rad) * 16.0f / 9.0f) * Mathf::Rad2Deg;
-                Vector3 e = want.eulerAngles();
-                e.y -= (m_ScreenX - 0.5f) * hfov;
-                e.x += (m_ScreenY - 0.5f) * vfov;
-                if (m_previousValid && dt >= 0.0f) {
-                    const Vector3 was = m_state.rotation.eulerAngles();
-                    e.y = was.y + DeltaAngle(was.y, e.y) * DampFraction(m_HorizontalDamping, dt);
-                    e.x = was.x + DeltaAngle(was.x, e.x) * DampFraction(m_VerticalDamping, dt);
+                const float vfov = std::clamp(m_Lens.FieldOfView, 1e-3f, 179.0f);
+                const float tanV = std::tan(vfov * 0.5f * Mathf::Deg2Rad);
+                const float tanH = std::min(tanV * outputAspect(), 1e4f);
+                const Screen2 point{m_ScreenX, m_ScreenY};
+                if (!m_previousValid || dt < 0.0f) {
+                    want = AimAt(dir, point, tanH, tanV);
+                } else {
+                    const float deadW = std::max(m_DeadZoneWidth, 0.0f) * 0.5f;
+                    const float deadH = std::max(m_DeadZoneHeight, 0.0f) * 0.5f;
+                    const float softW = std::max(std::max(m_SoftZoneWidth, 0.0f) * 0.5f, deadW);
+                    const float softH = std::max(std::max(m_SoftZoneHeight, 0.0f) * 0.5f, deadH);
+                    const Screen2 seen = ScreenPoint(m_aimed, dir, tanH, tanV);
+                    const Screen2 edge{Clamp(seen.x, point.x, deadW), Clamp(seen.y, point.y, deadH)};
+                    if (edge.x == seen.x && edge.y == seen.y) {
+                        want = m_aimed;  // inside the dead zone
+                    } else {
+                        // Towards the dead zone's nearest edge, each way by its own damping...
+                        const Vector3 goal = AimAt(dir, edge, tanH, tanV).eulerAngles();
+                        const Vector3 was = m_aimed.eulerAngles();
+                        want = Quaternion::Euler(was.x + DeltaAngle(was.x, goal.x) * DampFraction(m_VerticalDamping, dt),
+                                                 was.y + DeltaAngle(was.y, goal.y) * DampFraction(m_HorizontalDamping, dt), 0.0f);
+                        // ...but never with the target outside the soft zone.
+                        const Screen2 now = ScreenPoint(want, dir, tanH, tanV);
+                        const Screen2 held{Clamp(now.x, point.x, softW), Clamp(now.y, point.y, softH)};
+                        if (held.x != now.x || held.y != now.y) want = AimAt(dir, held, tanH, tanV);
+                    }
                 }
-                e.z = 0.0f;
-                want = Quaternion::Euler(e);
             }
             rot = want;
         }
     }
+    m_aimed = rot;
     if (m_Lens.Dutch != 0.0f) rot = rot * Quaternion::AngleAxis(m_Lens.Dutch, Vector3::forward);
     m_state.position = pos;
     m_state.rotation = rot;
@@ -200,16 +275,33 @@ void CinemachineBrain::ReleaseCameraOverride(int overrideId) {
     m_overrideB = nullptr;
 }
 
+CinemachineBlendDefinition CinemachineBrain::LookupBlend(const CinemachineVirtualCameraBase* from,
+                                                         const CinemachineVirtualCameraBase* to) const {
+    CinemachineBlendDefinition blend = m_DefaultBlend;
+    if (const CinemachineBlenderSettings* custom = m_CustomBlends.get()) {
+        const std::string fromName = from && from->gameObject() ? from->gameObject()->name() : std::string();
+        const std::string toName = to && to->gameObject() ? to->gameObject()->name() : std::string();
+        custom->GetBlendForVirtualCameras(fromName, toName, blend);
+    }
+    return blend;
+}
+
 void CinemachineBrain::ManualUpdate(float deltaTime) {
     CameraState state;
     bool has = false;
+    Camera* output = OutputCamera();
+    const float aspect = output ? output->aspect() : 0.0f;
+    auto update = [aspect, deltaTime](CinemachineVirtualCameraBase* c) {
+        if (aspect > 0.0f) c->set_outputAspect(aspect);
+        c->UpdateCameraState(deltaTime);
+    };
     CinemachineVirtualCameraBase* a = m_overrideId ? m_overrideA.get() : nullptr;
     if (a) {
-        a->UpdateCameraState(deltaTime);
+        update(a);
         state = a->State();
         has = true;
         if (CinemachineVirtualCameraBase* b = m_overrideB.get(); b && b != a) {
-            b->UpdateCameraState(deltaTime);
+            update(b);
             state = CameraState::Lerp(state, b->State(), m_overrideWeight);
         }
         // The choice below takes over again from where the timeline left the camera.
@@ -220,8 +312,9 @@ void CinemachineBrain::ManualUpdate(float deltaTime) {
     } else {
         CinemachineVirtualCameraBase* live = ChooseCamera();
         if (live != m_live.get()) {
-            const bool blend = m_hasOutput && live && m_DefaultBlend.m_Style != CinemachineBlendDefinition::Style::Cut &&
-                               m_DefaultBlend.m_Time > 0.0f;
+            const CinemachineBlendDefinition def = LookupBlend(m_live.get(), live);
+            const bool blend = m_hasOutput && live && def.m_Style != CinemachineBlendDefinition::Style::Cut && def.m_Time > 0.0f;
+            m_activeBlend = def;
             if (blend) {
                 // From what the camera showed: the outgoing camera while it is alive, else a snapshot.
                 m_blendFrom = m_live.get();
@@ -231,25 +324,26 @@ void CinemachineBrain::ManualUpdate(float deltaTime) {
             } else {
                 m_blendFrom = nullptr;
                 m_blendFromSnapshot = false;
+                m_blendWeight = 1.0f;
             }
             m_live = live;
             if (live) live->PreviousStateIsValid(false);
         }
         if (CinemachineVirtualCameraBase* cam = m_live.get()) {
-            cam->UpdateCameraState(deltaTime);
+            update(cam);
             state = cam->State();
             has = true;
             if (IsBlending()) {
                 m_blendElapsed += std::max(deltaTime, 0.0f);
                 CameraState from = m_snapshot;
                 if (CinemachineVirtualCameraBase* f = m_blendFrom.get(); f && f->isActiveAndEnabled()) {
-                    f->UpdateCameraState(deltaTime);
+                    update(f);
                     from = f->State();
                     m_snapshot = from;
                 }
-                m_blendWeight = m_DefaultBlend.Weight(m_blendElapsed);
+                m_blendWeight = m_activeBlend.Weight(m_blendElapsed);
                 state = CameraState::Lerp(from, state, m_blendWeight);
-                if (m_blendElapsed >= m_DefaultBlend.m_Time) {
+                if (m_blendElapsed >= m_activeBlend.m_Time) {
                     m_blendFrom = nullptr;
                     m_blendFromSnapshot = false;
                     m_blendWeight = 1.0f;
@@ -262,7 +356,7 @@ void CinemachineBrain::ManualUpdate(float deltaTime) {
     m_hasOutput = true;
     transform()->set_position(state.position);
     transform()->set_rotation(state.rotation);
-    if (Camera* camera = OutputCamera()) {
+    if (Camera* camera = output) {
         camera->set_fieldOfView(state.lens.FieldOfView);
         camera->set_orthographicSize(state.lens.OrthographicSize);
         camera->set_nearClipPlane(state.lens.NearClipPlane);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "engine/assets/ScriptableObject.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector.h"
@@ -54,6 +56,37 @@ struct CinemachineBlendDefinition {
     float Weight(float elapsed) const;
 };
 
+// A blend for one pair of cameras, by the names of their scene objects; either name may be
+// "**ANY CAMERA**", which stands for every camera.
+struct CinemachineCustomBlend {
+    std::string m_From;
+    std::string m_To;
+    CinemachineBlendDefinition m_Blend;
+
+    static void Describe(TypeBuilder<CinemachineCustomBlend>& t) {
+        t.Field("m_From", &CinemachineCustomBlend::m_From).Field("m_To", &CinemachineCustomBlend::m_To).Field("m_Blend", &CinemachineCustomBlend::m_Blend);
+    }
+};
+
+// The blends a brain uses for given pairs of cameras instead of its default one.
+class CinemachineBlenderSettings : public ScriptableObject {
+    ZIRVEL_TYPE(CinemachineBlenderSettings, ScriptableObject)
+
+public:
+    static constexpr const char* kBlendFromAnyCameraLabel = "**ANY CAMERA**";
+
+    static void Describe(TypeBuilder<CinemachineBlenderSettings>& t) {
+        t.Field("m_CustomBlends", &CinemachineBlenderSettings::m_CustomBlends);
+    }
+
+    std::vector<CinemachineCustomBlend> m_CustomBlends;
+
+    // The blend from `fromName` to `toName`: the first entry naming both, else the first from
+    // any camera to `toName`, else the first from `fromName` to any camera. False when none
+    // matches (`blend` is then left alone).
+    bool GetBlendForVirtualCameras(const std::string& fromName, const std::string& toName, CinemachineBlendDefinition& blend) const;
+};
+
 // A camera the brain may make live: the enabled one of highest priority (the most recently
 // enabled among equals). Each frame the live cameras compute their state; the camera's own
 // transform follows it.
@@ -83,6 +116,10 @@ public:
     virtual void UpdateCameraState(float deltaTime) = 0;
     // Forgets the damping history: the next update lands where it aims.
     void PreviousStateIsValid(bool valid) { m_previousValid = valid; }
+    // Width over height of the picture this camera is framed for: the brain gives its camera's
+    // before each update; until then the screen's.
+    float outputAspect() const;
+    void set_outputAspect(float aspect) { m_aspect = aspect > 0.0f && aspect < 1e6f ? aspect : 0.0f; }
 
     // The enabled cameras of active objects, in the order they were enabled.
     static const std::vector<CinemachineVirtualCameraBase*>& AllCameras();
@@ -96,6 +133,7 @@ public:
 protected:
     CameraState m_state;
     bool m_previousValid = false;
+    float m_aspect = 0.0f;  // 0: the screen's
 
 private:
     uint64_t m_stamp = 0;
@@ -108,8 +146,15 @@ private:
 // TrackedDolly puts it on `m_Path` at `m_PathPosition` (plus `m_PathOffset` in the path's frame
 // there). The aim turns it: DoNothing keeps the rotation, HardLookAt looks straight at the look-at
 // target, Composer looks at the target plus `m_TrackedObjectOffset` so that it sits at
-// `m_ScreenX`, `m_ScreenY` of the screen, turning with horizontal and vertical damping. Damping
-// times are the seconds to cover 99% of the way.
+// `m_ScreenX`, `m_ScreenY` of the screen (0, 0 the top left corner, 1, 1 the bottom right; the
+// horizontal field of view comes from the vertical one and the output aspect). Around that point
+// the composer leaves the camera still while the target stays within the dead zone
+// (`m_DeadZoneWidth` x `m_DeadZoneHeight`, fractions of the screen), turns it with horizontal and
+// vertical damping towards the dead zone's edge while the target is in the soft zone
+// (`m_SoftZoneWidth` x `m_SoftZoneHeight`, at least the dead zone), and never lets the target
+// leave the soft zone; yaw and pitch damp separately and the aim never rolls. Damping times are
+// the seconds to cover 99% of the way; without history (a cut, a first frame) the camera turns
+// straight onto the point.
 class CinemachineVirtualCamera : public CinemachineVirtualCameraBase {
     ZIRVEL_TYPE(CinemachineVirtualCamera, CinemachineVirtualCameraBase)
 
@@ -135,7 +180,11 @@ public:
             .Field("m_ScreenX", &CinemachineVirtualCamera::m_ScreenX)
             .Field("m_ScreenY", &CinemachineVirtualCamera::m_ScreenY)
             .Field("m_HorizontalDamping", &CinemachineVirtualCamera::m_HorizontalDamping)
-            .Field("m_VerticalDamping", &CinemachineVirtualCamera::m_VerticalDamping);
+            .Field("m_VerticalDamping", &CinemachineVirtualCamera::m_VerticalDamping)
+            .Field("m_DeadZoneWidth", &CinemachineVirtualCamera::m_DeadZoneWidth)
+            .Field("m_DeadZoneHeight", &CinemachineVirtualCamera::m_DeadZoneHeight)
+            .Field("m_SoftZoneWidth", &CinemachineVirtualCamera::m_SoftZoneWidth)
+            .Field("m_SoftZoneHeight", &CinemachineVirtualCamera::m_SoftZoneHeight);
     }
 
     LensSettings m_Lens;
@@ -155,13 +204,21 @@ public:
     float m_ScreenY = 0.5f;
     float m_HorizontalDamping = 0.5f;
     float m_VerticalDamping = 0.5f;
+    float m_DeadZoneWidth = 0.0f;
+    float m_DeadZoneHeight = 0.0f;
+    float m_SoftZoneWidth = 0.8f;
+    float m_SoftZoneHeight = 0.8f;
 
     void UpdateCameraState(float deltaTime) override;
+
+private:
+    Quaternion m_aimed = Quaternion::identity;  // last rotation of the aim, without the dutch roll
 };
 
 // On a camera: each frame after the late updates it picks the live virtual camera, blends
-// from the previous one by `m_DefaultBlend` when the live one changes (the outgoing camera keeps
-// updating during the blend), and gives the camera the resulting pose and lens. A timeline may
+// from the previous one when the live one changes (the outgoing camera keeps updating during the
+// blend), and gives the camera the resulting pose and lens. The blend is the one
+// `m_CustomBlends` gives for the pair of cameras' object names, else `m_DefaultBlend`. A timeline may
 // override the choice (SetCameraOverride) until it releases it. Blend time runs on the scaled
 // frame time unless `m_IgnoreTimeScale`.
 class CinemachineBrain : public Behaviour {
@@ -169,11 +226,19 @@ class CinemachineBrain : public Behaviour {
 
 public:
     static void Describe(TypeBuilder<CinemachineBrain>& t) {
-        t.Field("m_DefaultBlend", &CinemachineBrain::m_DefaultBlend).Field("m_IgnoreTimeScale", &CinemachineBrain::m_IgnoreTimeScale);
+        t.Field("m_DefaultBlend", &CinemachineBrain::m_DefaultBlend)
+            .Field("m_CustomBlends", &CinemachineBrain::m_CustomBlends)
+            .Field("m_IgnoreTimeScale", &CinemachineBrain::m_IgnoreTimeScale);
     }
 
     CinemachineBlendDefinition m_DefaultBlend;
+    Ref<CinemachineBlenderSettings> m_CustomBlends;
     bool m_IgnoreTimeScale = false;
+
+    // The blend from one camera to another: the custom one for their pair, else the default.
+    CinemachineBlendDefinition LookupBlend(const CinemachineVirtualCameraBase* from, const CinemachineVirtualCameraBase* to) const;
+    // The blend chosen at the last change of live camera.
+    const CinemachineBlendDefinition& ActiveBlend() const { return m_activeBlend; }
 
     CinemachineVirtualCameraBase* ActiveVirtualCamera() const { return m_live.get(); }
     bool IsBlending() const { return m_blendFrom.get() != nullptr || m_blendFromSnapshot; }
@@ -202,6 +267,7 @@ private:
     bool m_blendFromSnapshot = false;
     float m_blendElapsed = 0.0f;
     float m_blendWeight = 1.0f;
+    CinemachineBlendDefinition m_activeBlend;
     int m_overrideId = 0;
     int m_nextOverride = 1;
     Ref<CinemachineVirtualCameraBase> m_overrideA;
