@@ -235,7 +235,11 @@ void BindVirtualCameras(engine::lua::State& s) {
         .Field("m_ScreenX", &CinemachineVirtualCamera::m_ScreenX)
         .Field("m_ScreenY", &CinemachineVirtualCamera::m_ScreenY)
         .Field("m_HorizontalDamping", &CinemachineVirtualCamera::m_HorizontalDamping)
-        .Field("m_VerticalDamping", &CinemachineVirtualCamera::m_VerticalDamping);
+        .Field("m_VerticalDamping", &CinemachineVirtualCamera::m_VerticalDamping)
+        .Field("m_DeadZoneWidth", &CinemachineVirtualCamera::m_DeadZoneWidth)
+        .Field("m_DeadZoneHeight", &CinemachineVirtualCamera::m_DeadZoneHeight)
+        .Field("m_SoftZoneWidth", &CinemachineVirtualCamera::m_SoftZoneWidth)
+        .Field("m_SoftZoneHeight", &CinemachineVirtualCamera::m_SoftZoneHeight);
     // The free-look camera under the name the game's scripts give it.
     Class<CinemachineFreeLook>(s, "VirtCamFreeLook")
         .Base<CinemachineVirtualCameraBase>()
