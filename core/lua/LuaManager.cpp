@@ -5,6 +5,7 @@
 
 #include "core/base/GameDebug.h"
 #include "core/ui/CameraInputBindings.h"
+#include "core/ui/CanvasBindings.h"
 #include "core/facade/AnimationBindings.h"
 #include "core/bridge/BridgeBindings.h"
 #include "core/facade/CoreUtilActorBindings.h"
@@ -24,6 +25,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/gui/GTweener.h"
 #include "engine/ui/gui/GTweenBindings.h"
+#include "engine/ui/gui/GuiTypesBindings.h"
 #include "render/RenderTypes.h"
 #include "scene/MapLoader.h"
 #include "scene/MapLoader2.h"
@@ -242,6 +244,9 @@ void LuaManager::RegisterBindings(State& s) {
     engine::gui::BindGTween(s);
     BindBridge(s);
     BindExUIPackage(s);
+    // The UI framework and toolkit types before the parts and facade rows that use them.
+    engine::gui::BindGuiTypes(s);
+    BindCanvasUI(s);
     BindServices(s);
     BindTown(s);
     BindUIParts(s);

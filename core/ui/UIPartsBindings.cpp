@@ -66,8 +66,8 @@ void BindUIParts(engine::lua::State& s) {
         .Method("Cancel", [](ExTypingEffect& t, bool needReset) { t.Cancel(needReset); })
         .Property("IsTyping", &ExTypingEffect::IsTyping);
 
-    // The pictures the scratch-off shows while scratching: scripts hand them over.
-    Class<engine::ui::Image>(s, "Image").Base<engine::Behaviour>();
+    // The pictures the scratch-off shows while scratching (images, bound with the UI toolkit):
+    // scripts hand them over.
     Class<UIEraserTexture>(s, "Zirvel.UIEraserTexture")
         .Base<engine::Behaviour>()
         .Method("OnPointerDown", [](UIEraserTexture& e, Vector2 p) { e.OnPointerDown(p); })

@@ -15,6 +15,8 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/ui/canvas/CanvasTypes.h"
+#include "engine/ui/gui/UIContentScaler.h"
+#include "engine/ui/gui/UIPanel.h"
 
 namespace zirvel {
 
@@ -38,6 +40,15 @@ void RegisterUITypes() {
     r.Register<UIEraserTexture>();
     r.Register<TextPro>();
     r.Register<Empty4Raycast>();
+    using Scaler = engine::gui::UIContentScaler;
+    r.Enum<Scaler::ScaleMode>("UIContentScaler.ScaleMode", {{"ConstantPixelSize", Scaler::ScaleMode::ConstantPixelSize},
+                                                             {"ScaleWithScreenSize", Scaler::ScaleMode::ScaleWithScreenSize}});
+    r.Enum<Scaler::ScreenMatchMode>("UIContentScaler.ScreenMatchMode",
+                                    {{"MatchWidthOrHeight", Scaler::ScreenMatchMode::MatchWidthOrHeight},
+                                     {"MatchWidth", Scaler::ScreenMatchMode::MatchWidth},
+                                     {"MatchHeight", Scaler::ScreenMatchMode::MatchHeight}});
+    r.Register<Scaler>();
+    r.Register<engine::gui::UIPanel>();
 }
 
 }  // namespace zirvel

@@ -17,22 +17,13 @@
 #include "engine/ui/gui/Stage.h"
 #include "engine/ui/gui/UIObjectFactory.h"
 #include "engine/ui/gui/UIPackage.h"
+#include "engine/ui/gui/internal/ScriptListener.h"
+#include "engine/ui/gui/internal/ScriptPackage.h"
+#include "engine/lua/NotNil.h"
 
 namespace engine::gui {
 
 namespace {
-
-// One event of one object as the scripts hold it ("obj.onClick"): it reads the object's
-// listener each time, and does nothing once the object is gone.
-struct ScriptListener {
-    Ref<GObject> owner;
-    EventListener GObject::*member = nullptr;
-    std::string type;
-    EventListener* get() const {
-        GObject* o = owner.get();
-        return o && member ? &(o->*member) : nullptr;
-    }
-};
 
 // What a script listener receives: the object that raised the event, the event's name and the
 // input behind it. StopPropagation ends the bubbling of the event being delivered.
@@ -108,11 +99,15 @@ void ClearListener(const ScriptListener& l) {
     if (EventListener* e = l.get()) e->Clear();
 }
 
+}  // namespace
+
 void BindListeners(lua::State& s) {
     using lua::Class;
     using lua::LuaDelegate;
     using lua::LuaFunctionRef;
     using lua::LuaTableRef;
+    using lua::Callable;
+    using lua::Given;
     Class<InputEvent>(s, "InputEvent")
         .Property("x", [](const InputEvent& e) { return e.x; })
         .Property("y", [](const InputEvent& e) { return e.y; })
@@ -127,21 +122,22 @@ void BindListeners(lua::State& s) {
     // UI event callback object; Set replaces every listener of the event, Clear removes them.
     // A script function dropped by the listener is released at the state's next release step.
     Class<ScriptListener>(s, "EventListener")
-        .Method("Add", [](ScriptListener& l, LuaFunctionRef f) { AddFunction(l, f, {}); })
-        .Method("Add", [](ScriptListener& l, LuaFunctionRef f, LuaTableRef self) { AddFunction(l, f, self); })
-        .Method("Add", [](ScriptListener& l, std::shared_ptr<LuaDelegate> d) { AddDelegate(l, std::move(d)); })
-        .Method("Add", [](ScriptListener& l, std::shared_ptr<EventCallback0> c) { AddCallback(l, std::move(c)); })
-        .Method("Add", [](ScriptListener& l, std::shared_ptr<EventCallback1> c) { AddCallback(l, std::move(c)); })
+        .Method("Add", [](ScriptListener& l, Callable f) { AddFunction(l, f.func, {}); })
+        .Method("Add", [](ScriptListener& l, Callable f, LuaTableRef self) { AddFunction(l, f.func, self); })
+        .Method("Add", [](ScriptListener& l, Given<LuaDelegate> d) { AddDelegate(l, std::move(d.ptr)); })
+        .Method("Add", [](ScriptListener& l, Given<EventCallback0> c) { AddCallback(l, std::move(c.ptr)); })
+        .Method("Add", [](ScriptListener& l, Given<EventCallback1> c) { AddCallback(l, std::move(c.ptr)); })
+        // Removing nothing (nil) is no error: scripts remove handlers that may never have been added.
         .Method("Remove", [](ScriptListener& l, LuaFunctionRef f) { RemoveFunction(l, f, {}); })
-        .Method("Remove", [](ScriptListener& l, LuaFunctionRef f, LuaTableRef self) { RemoveFunction(l, f, self); })
-        .Method("Remove", [](ScriptListener& l, std::shared_ptr<LuaDelegate> d) { RemoveKey(l, d.get()); })
-        .Method("Remove", [](ScriptListener& l, std::shared_ptr<EventCallback0> c) { RemoveKey(l, c.get()); })
-        .Method("Remove", [](ScriptListener& l, std::shared_ptr<EventCallback1> c) { RemoveKey(l, c.get()); })
-        .Method("Set", [](ScriptListener& l, LuaFunctionRef f) { ClearListener(l); AddFunction(l, f, {}); })
-        .Method("Set", [](ScriptListener& l, LuaFunctionRef f, LuaTableRef self) { ClearListener(l); AddFunction(l, f, self); })
-        .Method("Set", [](ScriptListener& l, std::shared_ptr<LuaDelegate> d) { ClearListener(l); AddDelegate(l, std::move(d)); })
-        .Method("Set", [](ScriptListener& l, std::shared_ptr<EventCallback0> c) { ClearListener(l); AddCallback(l, std::move(c)); })
-        .Method("Set", [](ScriptListener& l, std::shared_ptr<EventCallback1> c) { ClearListener(l); AddCallback(l, std::move(c)); })
+        .Method("Remove", [](ScriptListener& l, Callable f, LuaTableRef self) { RemoveFunction(l, f.func, self); })
+        .Method("Remove", [](ScriptListener& l, Given<LuaDelegate> d) { RemoveKey(l, d.ptr.get()); })
+        .Method("Remove", [](ScriptListener& l, Given<EventCallback0> c) { RemoveKey(l, c.ptr.get()); })
+        .Method("Remove", [](ScriptListener& l, Given<EventCallback1> c) { RemoveKey(l, c.ptr.get()); })
+        .Method("Set", [](ScriptListener& l, Callable f) { ClearListener(l); AddFunction(l, f.func, {}); })
+        .Method("Set", [](ScriptListener& l, Callable f, LuaTableRef self) { ClearListener(l); AddFunction(l, f.func, self); })
+        .Method("Set", [](ScriptListener& l, Given<LuaDelegate> d) { ClearListener(l); AddDelegate(l, std::move(d.ptr)); })
+        .Method("Set", [](ScriptListener& l, Given<EventCallback0> c) { ClearListener(l); AddCallback(l, std::move(c.ptr)); })
+        .Method("Set", [](ScriptListener& l, Given<EventCallback1> c) { ClearListener(l); AddCallback(l, std::move(c.ptr)); })
         .Method("Clear", [](ScriptListener& l) { ClearListener(l); })
         .Property("isEmpty", [](const ScriptListener& l) {
             EventListener* e = l.get();
@@ -149,10 +145,9 @@ void BindListeners(lua::State& s) {
         });
 }
 
-}  // namespace
-
 void BindGui(engine::lua::State& s) {
     using engine::lua::Class;
+    using engine::lua::NotNil;
     BindListeners(s);
     Class<GObject>(s, "GObject")
         .Property("id", &GObject::id)
@@ -166,12 +161,12 @@ void BindGui(engine::lua::State& s) {
         .Property("touchable", &GObject::touchable, [](GObject& o, bool v) { o.set_touchable(v); })
         .Property("parent", [](const GObject& o) { return static_cast<GObject*>(o.parent()); })
         .Property("resourceURL", [](const GObject& o) { return o.resourceURL(); })
-        .Property("onTouchBegin", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onTouchBegin, "onTouchBegin"}; })
-        .Property("onTouchMove", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onTouchMove, "onTouchMove"}; })
-        .Property("onTouchEnd", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onTouchEnd, "onTouchEnd"}; })
-        .Property("onClick", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onClick, "onClick"}; })
-        .Property("onRollOver", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onRollOver, "onRollOver"}; })
-        .Property("onRollOut", [](const GObject& o) { return ScriptListener{const_cast<GObject*>(&o), &GObject::onRollOut, "onRollOut"}; })
+        .Property("onTouchBegin", [](const GObject& o) { return ListenerOf(o, &GObject::onTouchBegin, "onTouchBegin"); })
+        .Property("onTouchMove", [](const GObject& o) { return ListenerOf(o, &GObject::onTouchMove, "onTouchMove"); })
+        .Property("onTouchEnd", [](const GObject& o) { return ListenerOf(o, &GObject::onTouchEnd, "onTouchEnd"); })
+        .Property("onClick", [](const GObject& o) { return ListenerOf(o, &GObject::onClick, "onClick"); })
+        .Property("onRollOver", [](const GObject& o) { return ListenerOf(o, &GObject::onRollOver, "onRollOver"); })
+        .Property("onRollOut", [](const GObject& o) { return ListenerOf(o, &GObject::onRollOut, "onRollOut"); })
         .Method("SetXY", [](GObject& o, float x, float y) { o.SetXY(x, y); })
         .Method("SetSize", [](GObject& o, float w, float h) { o.SetSize(w, h); })
         .Method("SetPivot", [](GObject& o, float x, float y) { o.SetPivot(x, y); })
@@ -182,14 +177,14 @@ void BindGui(engine::lua::State& s) {
         .Property("numChildren", &GComponent::numChildren)
         .Method("GetChild", [](GComponent& c, const std::string& name) { return c.GetChild(name); })
         .Method("GetChildAt", [](GComponent& c, int index) { return c.GetChildAt(index); })
-        .Method("AddChild", [](GComponent& c, GObject* child) { return c.AddChild(child); })
-        .Method("RemoveChild", [](GComponent& c, GObject* child) { c.RemoveChild(child); })
-        .Method("RemoveChild", [](GComponent& c, GObject* child, bool dispose) { c.RemoveChild(child, dispose); });
+        .Method("AddChild", [](GComponent& c, NotNil<GObject> child) { return c.AddChild(child); })
+        .Method("RemoveChild", [](GComponent& c, NotNil<GObject> child) { c.RemoveChild(child); })
+        .Method("RemoveChild", [](GComponent& c, NotNil<GObject> child, bool dispose) { c.RemoveChild(child, dispose); });
     Class<GRoot>(s, "GRoot")
         .Base<GComponent>()
         .Static("inst", [] { return GRoot::inst(); })
         .StaticProperty("contentScaleFactor", [] { return GRoot::contentScaleFactor; })
-        .Method("ShowPopup", [](GRoot& r, GObject* popup) { r.ShowPopup(popup); })
+        .Method("ShowPopup", [](GRoot& r, NotNil<GObject> popup) { r.ShowPopup(popup); })
         .Method("HidePopup", [](GRoot& r) { r.HidePopup(); })
         .Method("HidePopup", [](GRoot& r, GObject* popup) { r.HidePopup(popup); })
         .Property("hasAnyPopup", &GRoot::hasAnyPopup)
@@ -212,7 +207,7 @@ void BindGui(engine::lua::State& s) {
         .Base<GTextField>()
         .Method("ReplaceSelection", [](GTextInput& t, const std::string& v) { t.ReplaceSelection(v); });
     // Packages are reached by name; scripts see their ids, not the package records.
-    Class<UIPackage>(s, "UIPackage")
+    Class<ScriptPackage>(s, "UIPackage")
         .Static("GetIdByName", [](const std::string& name) {
             UIPackage* p = UIPackage::GetByName(name);
             return p ? p->id() : std::string();
@@ -229,8 +224,6 @@ void BindGui(engine::lua::State& s) {
             UIObjectFactory::SetPackageItemExtension(url, std::move(creator));
         })
         .Static("Clear", [] { UIObjectFactory::Clear(); });
-    Class<Stage>(s, "Stage")
-        .StaticProperty("isTouchOnUI", [] { return Stage::isInstantiated() && Stage::inst()->isTouchOnUI(); });
 }
 
 }  // namespace engine::gui

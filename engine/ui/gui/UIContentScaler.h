@@ -15,7 +15,9 @@ public:
     enum class ScreenMatchMode { MatchWidthOrHeight = 0, MatchWidth = 1, MatchHeight = 2 };
 
     static void Describe(TypeBuilder<UIContentScaler>& t) {
-        t.Field("designResolutionX", &UIContentScaler::designResolutionX)
+        t.Field("scaleMode", &UIContentScaler::scaleMode)
+            .Field("screenMatchMode", &UIContentScaler::screenMatchMode)
+            .Field("designResolutionX", &UIContentScaler::designResolutionX)
             .Field("designResolutionY", &UIContentScaler::designResolutionY);
     }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/gui/GComponent.h"
 
@@ -11,7 +12,12 @@ namespace engine::gui {
 // when the panel wakes, or by CreateUI, and disposed with the panel. Its display tree hangs
 // from the panel's own node, which follows nothing on the stage.
 class UIPanel : public Behaviour {
+    ZIRVEL_TYPE(UIPanel, Behaviour)
+
 public:
+    static void Describe(TypeBuilder<UIPanel>& t) {
+        t.Field("packageName", &UIPanel::packageName).Field("componentName", &UIPanel::componentName);
+    }
     std::string packageName;
     std::string componentName;
 
