@@ -6,6 +6,8 @@
 #include "core/base/GameDebug.h"
 #include "core/ui/CameraInputBindings.h"
 #include "core/ui/CanvasBindings.h"
+#include "core/ui/SkeletonWebBindings.h"
+#include "core/lua/VantrelBindings.h"
 #include "core/facade/AnimationBindings.h"
 #include "core/bridge/BridgeBindings.h"
 #include "core/facade/CoreUtilActorBindings.h"
@@ -256,6 +258,8 @@ void LuaManager::RegisterBindings(State& s) {
     BindAnimation(s);
     BindNavigation(s);
     BindTimelinesAndCameras(s);
+    BindSkeletonAndWebView(s);
+    BindVantrel(s);
     // Last: it binds the classes its rows take only where no binding above has.
     BindCoreUtilView(s);
 }

@@ -35,13 +35,14 @@ std::string ReadScript(const std::string& name) {
 }
 
 constexpr const char* kMain = R"(
-local failures, done = {}, true
+local failures, done, ran = {}, true, 0
 function Main() end
 function RunSuite(name)
   local suite = require("uitest." .. name)
   done = false
   coroutine.start(function()
     for _, case in ipairs(suite) do
+      ran = ran + 1
       local ok, err = xpcall(case[2], debug.traceback)
       if not ok then failures[#failures + 1] = case[1] .. ": " .. tostring(err) end
     end
@@ -49,7 +50,7 @@ function RunSuite(name)
   end)
 end
 function SuiteDone() return done end
-function SuiteReport() return table.concat(failures, "\n\n") end
+function SuiteReport() return table.concat(failures, "\n\n"), ran end
 )";
 
 // The UI package of the suites: a main component with one child of each kind, a panel and an
@@ -126,6 +127,12 @@ TEST_P(UITypesScriptTest, SuitePasses) {
                      {"fields", {{"designResolutionX", 800}, {"designResolutionY", 600}, {"scaleMode", 1}, {"screenMatchMode", 1}}}},
                     {{"type", "UIPanel"}, {"fields", {{"packageName", "kit"}, {"componentName", "Panel"}}}}}}});
     content.Json("Assets/GameRes/prefab/canvas.prefab", CanvasTemplate());
+    json skeleton = {{"type", "SkeletonAnimation"},
+                     {"fields",
+                      {{"animations", {{{"name", "idle"}, {"duration", 1}}, {{"name", "jump"}, {"duration", 0.5}}}},
+                       {"AnimationName", "idle"},
+                       {"loop", true}}}};
+    content.Json("Assets/GameRes/prefab/spine.prefab", {{"name", "spine"}, {"components", json::array({skeleton})}});
     Pack();
     ASSERT_NE(GameZirvel::game(), nullptr);
     zirvel::LuaManager* lua = GameZirvel::existing()->luaManager.get();
@@ -140,11 +147,12 @@ TEST_P(UITypesScriptTest, SuitePasses) {
     };
     ASSERT_TRUE(harness.StepUntil(done, 600)) << harness.log().Dump();
     auto report = lua->CallFunction("SuiteReport", {});
-    ASSERT_TRUE(report && !report->empty());
+    ASSERT_TRUE(report && report->size() == 2);
+    EXPECT_GT((*report)[1].AsNumber(), 2.0) << "cases run";
     EXPECT_EQ((*report)[0].AsString(), "") << harness.log().Dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lua, UITypesScriptTest, ::testing::Values("gui", "guikit", "canvas"),
+INSTANTIATE_TEST_SUITE_P(Lua, UITypesScriptTest, ::testing::Values("gui", "guikit", "canvas", "skeleton", "vantrel"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
