@@ -21,15 +21,21 @@
 #include "engine/scene/Application.h"
 #include "resources/ResourceManager.h"
 
+// The script classes' own C++ types: they hold nothing, their members are static.
+namespace vantrel {
+struct AppConst {};
+struct LuaHelper {};
+struct Util {};
+}  // namespace vantrel
+
 namespace zirvel {
 
 namespace {
 
 using engine::lua::Class;
-
-struct AppConst {};
-struct LuaHelper {};
-struct Util {};
+using vantrel::AppConst;
+using vantrel::LuaHelper;
+using vantrel::Util;
 
 std::string WithSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path.push_back('/');

@@ -28,21 +28,15 @@
 #include "engine/ui/canvas/Toggle.h"
 #include "engine/ui/canvas/ToggleGroup.h"
 
-namespace zirvel {
-
+namespace engine::ui {
 namespace {
-
-using engine::lua::Callable;
-using engine::lua::Class;
-using engine::lua::NotNil;
-namespace ui = engine::ui;
 
 // One event of a UI toolkit component as the scripts hold it ("button.onClick"). Script
 // functions are added and removed by themselves; a listener that fails is logged and the
 // others still run. Using the event of a destroyed component is a script error.
 template <class... A>
 struct ScriptUIEvent {
-    engine::Ref<engine::Object> owner;
+    Ref<Object> owner;
     std::function<ui::UIEvent<A...>*()> resolve;
 
     ui::UIEvent<A...>& get() const {
@@ -52,9 +46,9 @@ struct ScriptUIEvent {
     }
 
     struct Entry {
-        engine::Ref<engine::Object> owner;
+        Ref<Object> owner;
         const void* event;
-        engine::lua::LuaFunctionRef func;
+        lua::LuaFunctionRef func;
         int id;
     };
     static std::vector<Entry>& Entries() {
@@ -65,20 +59,20 @@ struct ScriptUIEvent {
         std::erase_if(Entries(), [](const Entry& e) { return !e.owner; });
     }
 
-    void AddListener(const Callable& c) const {
+    void AddListener(const lua::Callable& c) const {
         ui::UIEvent<A...>& e = get();
-        engine::lua::LuaFunctionRef f = c.func;
+        lua::LuaFunctionRef f = c.func;
         const int id = e.AddListener([f](A... args) {
             try {
                 f.Invoke(args...);
             } catch (const std::exception& ex) {
-                engine::Debug::LogException(ex);
+                Debug::LogException(ex);
             }
         });
         Prune();
         Entries().push_back({owner, &e, c.func, id});
     }
-    void RemoveListener(const Callable& c) const {
+    void RemoveListener(const lua::Callable& c) const {
         ui::UIEvent<A...>& e = get();
         std::erase_if(Entries(), [&](const Entry& x) {
             if (x.event != &e || !x.func.SameValue(c.func)) return false;
@@ -95,12 +89,27 @@ struct ScriptUIEvent {
 
 template <class C, class... A>
 ScriptUIEvent<A...> EventOf(const C& c, ui::UIEvent<A...>& (C::*getter)()) {
-    engine::Ref<C> ref(const_cast<C*>(&c));
-    return {engine::Ref<engine::Object>(const_cast<C*>(&c)), [ref, getter]() -> ui::UIEvent<A...>* {
+    Ref<C> ref(const_cast<C*>(&c));
+    return {Ref<Object>(const_cast<C*>(&c)), [ref, getter]() -> ui::UIEvent<A...>* {
                 C* o = ref.get();
                 return o ? &(o->*getter)() : nullptr;
             }};
 }
+
+}  // namespace
+}  // namespace engine::ui
+
+namespace zirvel {
+
+namespace {
+
+using engine::ui::EventOf;
+using engine::ui::ScriptUIEvent;
+
+using engine::lua::Callable;
+using engine::lua::Class;
+using engine::lua::NotNil;
+namespace ui = engine::ui;
 
 template <class... A>
 void BindEvent(engine::lua::State& s, const char* name) {

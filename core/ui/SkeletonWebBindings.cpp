@@ -9,20 +9,13 @@
 #include "engine/lua/NotNil.h"
 #include "engine/platform/WebView.h"
 
-namespace zirvel {
-
+namespace engine {
 namespace {
-
-using engine::SkeletonAnimation;
-using engine::SkeletonAnimationState;
-using engine::SkeletonTrackEntry;
-using engine::lua::Callable;
-using engine::lua::Class;
 
 // The animation state of a skeleton as the scripts hold it: through its component, so that a
 // destroyed skeleton is noticed.
-struct ScriptSkeletonState {
-    engine::Ref<SkeletonAnimation> owner;
+struct SkeletonAnimationStateRef {
+    Ref<SkeletonAnimation> owner;
     SkeletonAnimationState& get() const {
         SkeletonAnimation* s = owner.get();
         if (!s) throw std::runtime_error("attempt to use the animation state of a destroyed SkeletonAnimation");
@@ -32,8 +25,8 @@ struct ScriptSkeletonState {
 
 // What plays on one track: read live while it still plays there, afterwards the values it had
 // when it was last seen.
-struct ScriptTrackEntry {
-    engine::Ref<SkeletonAnimation> owner;
+struct SkeletonAnimationTrackRef {
+    Ref<SkeletonAnimation> owner;
     SkeletonTrackEntry last;
 
     const SkeletonTrackEntry* live() const {
@@ -48,9 +41,25 @@ struct ScriptTrackEntry {
     }
 };
 
-std::optional<ScriptTrackEntry> EntryOf(SkeletonAnimation* owner, const SkeletonTrackEntry* e) {
+}  // namespace
+}  // namespace engine
+
+namespace zirvel {
+
+namespace {
+
+using SkeletonAnimationStateRef = engine::SkeletonAnimationStateRef;
+using SkeletonAnimationTrackRef = engine::SkeletonAnimationTrackRef;
+
+using engine::SkeletonAnimation;
+using engine::SkeletonAnimationState;
+using engine::SkeletonTrackEntry;
+using engine::lua::Callable;
+using engine::lua::Class;
+
+std::optional<SkeletonAnimationTrackRef> EntryOf(SkeletonAnimation* owner, const SkeletonTrackEntry* e) {
     if (!e) return std::nullopt;
-    return ScriptTrackEntry{owner, *e};
+    return SkeletonAnimationTrackRef{owner, *e};
 }
 
 // Script functions heard on a state's Complete, by function, so that scripts remove them.
@@ -65,45 +74,45 @@ std::vector<CompleteListener>& CompleteListeners() {
 }
 
 void BindSkeleton(engine::lua::State& s) {
-    Class<ScriptTrackEntry>(s, "SkeletonTrackEntry")
-        .Property("trackIndex", [](const ScriptTrackEntry& e) { return e.read().trackIndex; })
-        .Property("animation", [](const ScriptTrackEntry& e) { return e.read().animation; })
-        .Property("loop", [](const ScriptTrackEntry& e) { return e.read().loop; })
-        .Property("duration", [](const ScriptTrackEntry& e) { return e.read().duration; })
-        .Property("trackTime", [](const ScriptTrackEntry& e) { return e.read().trackTime; })
-        .Property("completed", [](const ScriptTrackEntry& e) { return e.read().completed; })
-        .Property("isPlaying", [](const ScriptTrackEntry& e) { return e.live() != nullptr; });
+    Class<SkeletonAnimationTrackRef>(s, "SkeletonTrackEntry")
+        .Property("trackIndex", [](const SkeletonAnimationTrackRef& e) { return e.read().trackIndex; })
+        .Property("animation", [](const SkeletonAnimationTrackRef& e) { return e.read().animation; })
+        .Property("loop", [](const SkeletonAnimationTrackRef& e) { return e.read().loop; })
+        .Property("duration", [](const SkeletonAnimationTrackRef& e) { return e.read().duration; })
+        .Property("trackTime", [](const SkeletonAnimationTrackRef& e) { return e.read().trackTime; })
+        .Property("completed", [](const SkeletonAnimationTrackRef& e) { return e.read().completed; })
+        .Property("isPlaying", [](const SkeletonAnimationTrackRef& e) { return e.live() != nullptr; });
 
-    Class<ScriptSkeletonState>(s, "SkeletonAnimationState")
+    Class<SkeletonAnimationStateRef>(s, "SkeletonAnimationState")
         .Method("SetAnimation",
-                [](const ScriptSkeletonState& st, int track, const std::string& name, bool loop) {
+                [](const SkeletonAnimationStateRef& st, int track, const std::string& name, bool loop) {
                     if (track < 0) throw std::runtime_error("SetAnimation: negative track index " + std::to_string(track));
                     return EntryOf(st.owner.get(), st.get().SetAnimation(track, name, loop));
                 })
-        .Method("GetCurrent", [](const ScriptSkeletonState& st, int track) {
+        .Method("GetCurrent", [](const SkeletonAnimationStateRef& st, int track) {
             return EntryOf(st.owner.get(), st.get().GetCurrent(track));
         })
-        .Method("ClearTrack", [](const ScriptSkeletonState& st, int track) { st.get().ClearTrack(track); })
-        .Method("HasAnimation", [](const ScriptSkeletonState& st, const std::string& name) { return st.get().HasAnimation(name); })
+        .Method("ClearTrack", [](const SkeletonAnimationStateRef& st, int track) { st.get().ClearTrack(track); })
+        .Method("HasAnimation", [](const SkeletonAnimationStateRef& st, const std::string& name) { return st.get().HasAnimation(name); })
         .Method("AnimationDuration",
-                [](const ScriptSkeletonState& st, const std::string& name) { return st.get().AnimationDuration(name); })
-        .Method("Update", [](const ScriptSkeletonState& st, float dt) { st.get().Update(dt); })
-        .Property("timeScale", [](const ScriptSkeletonState& st) { return st.get().timeScale(); },
-                  [](ScriptSkeletonState& st, float v) { st.get().set_timeScale(v); })
+                [](const SkeletonAnimationStateRef& st, const std::string& name) { return st.get().AnimationDuration(name); })
+        .Method("Update", [](const SkeletonAnimationStateRef& st, float dt) { st.get().Update(dt); })
+        .Property("timeScale", [](const SkeletonAnimationStateRef& st) { return st.get().timeScale(); },
+                  [](SkeletonAnimationStateRef& st, float v) { st.get().set_timeScale(v); })
         // Listeners of Complete get the entry that completed; a failing one is logged.
         .Method("AddCompleteListener",
-                [](const ScriptSkeletonState& st, Callable c) {
+                [](const SkeletonAnimationStateRef& st, Callable c) {
                     SkeletonAnimationState& state = st.get();
                     engine::Ref<SkeletonAnimation> owner = st.owner;
                     engine::lua::LuaFunctionRef f = c.func;
                     const int id = state.Complete.Add([owner, f](const SkeletonTrackEntry& e) {
-                        f.Invoke(ScriptTrackEntry{owner, e});
+                        f.Invoke(SkeletonAnimationTrackRef{owner, e});
                     });
                     std::erase_if(CompleteListeners(), [](const CompleteListener& l) { return !l.owner; });
                     CompleteListeners().push_back({st.owner, c.func, id});
                 })
         .Method("RemoveCompleteListener",
-                [](const ScriptSkeletonState& st, Callable c) {
+                [](const SkeletonAnimationStateRef& st, Callable c) {
                     SkeletonAnimationState& state = st.get();
                     std::erase_if(CompleteListeners(), [&](const CompleteListener& l) {
                         if (l.owner.get() != st.owner.get() || !l.func.SameValue(c.func)) return false;
@@ -111,12 +120,12 @@ void BindSkeleton(engine::lua::State& s) {
                         return true;
                     });
                 })
-        .Property("completeListenerCount", [](const ScriptSkeletonState& st) { return static_cast<int>(st.get().Complete.size()); });
+        .Property("completeListenerCount", [](const SkeletonAnimationStateRef& st) { return static_cast<int>(st.get().Complete.size()); });
 
     Class<SkeletonAnimation>(s, "SkeletonAnimation")
         .Base<engine::Behaviour>()
-        .Property("AnimationState", [](SkeletonAnimation& a) { return ScriptSkeletonState{&a}; })
-        .Property("state", [](SkeletonAnimation& a) { return ScriptSkeletonState{&a}; })
+        .Property("AnimationState", [](SkeletonAnimation& a) { return SkeletonAnimationStateRef{&a}; })
+        .Property("state", [](SkeletonAnimation& a) { return SkeletonAnimationStateRef{&a}; })
         .Property("AnimationName", [](const SkeletonAnimation& a) { return a.AnimationName(); },
                   [](SkeletonAnimation& a, const std::string& name) { a.set_AnimationName(name); })
         .Property("loop", &SkeletonAnimation::loop, [](SkeletonAnimation& a, bool v) { a.set_loop(v); })
