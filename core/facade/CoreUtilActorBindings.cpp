@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "actor/Actor.h"
 #include "actor/AppearanceData.h"
 #include "core/facade/CoreUtil.h"
+#include "core/facade/ScriptArgs.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/render/Camera.h"
@@ -23,37 +23,6 @@
 namespace zirvel {
 namespace {
 
-// An engine object handed in by a script: nil reads as null, a destroyed object is refused.
-template <class T>
-struct Live {
-    T* ptr = nullptr;
-    operator T*() const { return ptr; }
-};
-
-}  // namespace
-}  // namespace zirvel
-
-namespace engine::lua {
-
-template <class T>
-struct Stack<zirvel::Live<T>> {
-    static bool Is(lua_State* L, int i) { return Stack<T*>::Is(L, i); }
-    static zirvel::Live<T> Get(lua_State* L, int i) {
-        T* p = Stack<T*>::Get(L, i);
-        if (!p && !lua_isnil(L, i)) {
-            // Not nil and accepted as a T, yet no object behind it: it was destroyed.
-            std::string where = i > 0 ? " as argument " + std::to_string(i) : " in an array";
-            throw std::runtime_error("attempt to pass a destroyed object" + where);
-        }
-        return zirvel::Live<T>{p};
-    }
-};
-
-}  // namespace engine::lua
-
-namespace zirvel {
-namespace {
-
 using engine::GameObject;
 using engine::Quaternion;
 using engine::Transform;
@@ -62,10 +31,10 @@ using engine::lua::Class;
 using engine::lua::LuaFunctionRef;
 using Record = std::shared_ptr<AppearanceData>;
 
-std::vector<Actor*> Actors(const std::vector<Live<Actor>>& in) {
+std::vector<Actor*> Actors(const std::vector<LiveArg<Actor>>& in) {
     std::vector<Actor*> out;
     out.reserve(in.size());
-    for (const Live<Actor>& a : in) out.push_back(a);
+    for (const LiveArg<Actor>& a : in) out.push_back(a.get());
     return out;
 }
 
@@ -85,46 +54,46 @@ void BindActorRows(Class<CoreUtil>& c) {
                  return CoreUtil::LoadActor(data.get(), static_cast<ShowActorItemType>(showWhat), animState, std::move(callback),
                                             static_cast<AppearanceLevel>(lod));
              })
-        .Static("UnloadActor", [](Live<Actor> actor) { CoreUtil::UnloadActor(actor); })
+        .Static("UnloadActor", [](LiveArg<Actor> actor) { CoreUtil::UnloadActor(actor.get()); })
         .Static("UpdatePlayerAppearanceData", [](Record data) { CoreUtil::UpdatePlayerAppearanceData(data.get()); })
         .Static("UpdatePlayerApp", [](Record data) { CoreUtil::UpdatePlayerApp(data.get()); })
         .Static("GetActorArray", [] { return CoreUtil::GetActorArray(); })
         .Static("FindActorByName", [](const std::string& name) { return CoreUtil::FindActorByName(name); })
         .Static("FindStudioActor", [] { return CoreUtil::FindStudioActor(); })
         .Static("GetFemalePartPath",
-                [](Live<Actor> actor, int partType, int partId) {
-                    return CoreUtil::GetFemalePartPath(actor, static_cast<AppearancePartType>(partType), partId);
+                [](LiveArg<Actor> actor, int partType, int partId) {
+                    return CoreUtil::GetFemalePartPath(actor.get(), static_cast<AppearancePartType>(partType), partId);
                 })
         .Static("HeadHeightOffset",
-                [](Live<Actor> source, Live<Actor> target) { return CoreUtil::HeadHeightOffset(source, target); })
+                [](LiveArg<Actor> source, LiveArg<Actor> target) { return CoreUtil::HeadHeightOffset(source.get(), target.get()); })
         .Static("GetAttachItemPath", [](int32_t id) { return CoreUtil::GetAttachItemPath(id); })
-        .Static("GetActorHeadPos", [](Live<Actor> actor) { return CoreUtil::GetActorHeadPos(actor); })
-        .Static("GetActorHead", [](Live<Actor> actor) { return CoreUtil::GetActorHead(actor); })
+        .Static("GetActorHeadPos", [](LiveArg<Actor> actor) { return CoreUtil::GetActorHeadPos(actor.get()); })
+        .Static("GetActorHead", [](LiveArg<Actor> actor) { return CoreUtil::GetActorHead(actor.get()); })
         .Static("GetActorBone",
-                [](Live<Actor> actor, const std::string& boneName) { return CoreUtil::GetActorBone(actor, boneName); })
+                [](LiveArg<Actor> actor, const std::string& boneName) { return CoreUtil::GetActorBone(actor.get(), boneName); })
         .Static("ShowActorItemTypeOr",
                 [](int left, int right) {
                     return static_cast<int>(CoreUtil::ShowActorItemTypeOr(static_cast<ShowActorItemType>(left),
                                                                           static_cast<ShowActorItemType>(right)));
                 })
-        .Static("InitLookAtIkController", [](Live<Transform> t) { CoreUtil::InitLookAtIkController(t); })
-        .Static("EnableLookAtIk", [](Live<Transform> t, bool enable) { CoreUtil::EnableLookAtIk(t, enable); });
+        .Static("InitLookAtIkController", [](LiveArg<Transform> t) { CoreUtil::InitLookAtIkController(t.get()); })
+        .Static("EnableLookAtIk", [](LiveArg<Transform> t, bool enable) { CoreUtil::EnableLookAtIk(t.get(), enable); });
 }
 
 void BindEffectRows(Class<CoreUtil>& c) {
-    c.Static("PlayEffect", [](Live<GameObject> effect) { CoreUtil::PlayEffect(effect); })
-        .Static("PlayEffect", [](Live<GameObject> effect, float time) { CoreUtil::PlayEffect(effect, time); })
-        .Static("PauseEffect", [](Live<GameObject> effect, float time) { CoreUtil::PauseEffect(effect, time); })
-        .Static("StopEffect", [](Live<GameObject> effect) { CoreUtil::StopEffect(effect); })
+    c.Static("PlayEffect", [](LiveArg<GameObject> effect) { CoreUtil::PlayEffect(effect.get()); })
+        .Static("PlayEffect", [](LiveArg<GameObject> effect, float time) { CoreUtil::PlayEffect(effect.get(), time); })
+        .Static("PauseEffect", [](LiveArg<GameObject> effect, float time) { CoreUtil::PauseEffect(effect.get(), time); })
+        .Static("StopEffect", [](LiveArg<GameObject> effect) { CoreUtil::StopEffect(effect.get()); })
         .Static("PlayEffectOnce",
-                [](Live<GameObject> effect, Live<engine::gui::GObject> gObject, LuaFunctionRef callback) {
-                    CoreUtil::PlayEffectOnce(effect, gObject, Action(callback));
+                [](LiveArg<GameObject> effect, LiveArg<engine::gui::GObject> gObject, LuaFunctionRef callback) {
+                    CoreUtil::PlayEffectOnce(effect.get(), gObject.get(), Action(callback));
                 })
-        .Static("RestartEffect", [](Live<GameObject> effect) { CoreUtil::RestartEffect(effect); })
+        .Static("RestartEffect", [](LiveArg<GameObject> effect) { CoreUtil::RestartEffect(effect.get()); })
         .Static("CreateEffect",
-                [](Live<Transform> source, Live<Transform> target, const std::string& name, LuaFunctionRef callback,
+                [](LiveArg<Transform> source, LiveArg<Transform> target, const std::string& name, LuaFunctionRef callback,
                    LuaFunctionRef endCallback) {
-                    CoreUtil::CreateEffect(source, target, name, ObjectAction(callback), Action(endCallback));
+                    CoreUtil::CreateEffect(source.get(), target.get(), name, ObjectAction(callback), Action(endCallback));
                 })
         .Static("CreateUIEffect",
                 [](const std::string& name, LuaFunctionRef callback) {
@@ -134,25 +103,25 @@ void BindEffectRows(Class<CoreUtil>& c) {
                 })
         .Static("CreateUIEffectByPath",
                 [](const std::string& path, LuaFunctionRef callback) { CoreUtil::CreateUIEffectByPath(path, ObjectAction(callback)); })
-        .Static("RemoveUIEffect", [](Live<GameObject> effect) { CoreUtil::RemoveUIEffect(effect); })
+        .Static("RemoveUIEffect", [](LiveArg<GameObject> effect) { CoreUtil::RemoveUIEffect(effect.get()); })
         .Static("OnAuraRemove",
-                [](Live<Transform> source, const std::string& auraName) { CoreUtil::OnAuraRemove(source, auraName); })
-        .Static("ClearTranBuffEffect", [](Live<Transform> tran) { CoreUtil::ClearTranBuffEffect(tran); })
-        .Static("SetEffectClip", [](Live<GameObject> obj, Vector3 pos, float w, float h) { CoreUtil::SetEffectClip(obj, pos, w, h); });
+                [](LiveArg<Transform> source, const std::string& auraName) { CoreUtil::OnAuraRemove(source.get(), auraName); })
+        .Static("ClearTranBuffEffect", [](LiveArg<Transform> tran) { CoreUtil::ClearTranBuffEffect(tran.get()); })
+        .Static("SetEffectClip", [](LiveArg<GameObject> obj, Vector3 pos, float w, float h) { CoreUtil::SetEffectClip(obj.get(), pos, w, h); });
 }
 
 void BindTouchRows(Class<CoreUtil>& c) {
     c.Static("GetTouchedPartID", [](float x, float y) { return CoreUtil::GetTouchedPartID(x, y); })
         .Static("GetTouchedActor", [](float x, float y) { return CoreUtil::GetTouchedActor(x, y); })
-        .Static("GetTouchPointHit", [](Live<engine::Camera> cam, float x, float y) { return CoreUtil::GetTouchPointHit(cam, x, y); })
+        .Static("GetTouchPointHit", [](LiveArg<engine::Camera> cam, float x, float y) { return CoreUtil::GetTouchPointHit(cam.get(), x, y); })
         .Static("GetTouchPointWenWu",
-                [](Live<engine::Camera> cam, float x, float y) { return CoreUtil::GetTouchPointWenWu(cam, x, y); })
+                [](LiveArg<engine::Camera> cam, float x, float y) { return CoreUtil::GetTouchPointWenWu(cam.get(), x, y); })
         .Static("GetTouchPointUi", [](float x, float y) { return CoreUtil::GetTouchPointUi(x, y); });
 }
 
 void BindBattleRows(Class<CoreUtil>& c) {
     c.Static("SetPlayerToBattlePos",
-             [](const std::vector<Live<Actor>>& attackers, const std::vector<Live<Actor>>& enemies) {
+             [](const std::vector<LiveArg<Actor>>& attackers, const std::vector<LiveArg<Actor>>& enemies) {
                  CoreUtil::SetPlayerToBattlePos(Actors(attackers), Actors(enemies));
              })
         .Static("StartBattle", [] { CoreUtil::StartBattle(); })
@@ -162,8 +131,8 @@ void BindBattleRows(Class<CoreUtil>& c) {
                     return CoreUtil::LoadBattleActor(playerIndex, data.get(), isOur, index);
                 })
         .Static("BindBattleActor",
-                [](int playerIndex, Live<Actor> actor, bool isOur, int index) {
-                    CoreUtil::BindBattleActor(playerIndex, actor, isOur, index);
+                [](int playerIndex, LiveArg<Actor> actor, bool isOur, int index) {
+                    CoreUtil::BindBattleActor(playerIndex, actor.get(), isOur, index);
                 })
         .Static("FindBattleActor", [](int playerIndex, bool isOur) { return CoreUtil::FindBattleActor(playerIndex, isOur); });
 }
@@ -172,14 +141,14 @@ void BindCityRows(Class<CoreUtil>& c) {
     c.Static("StartCityAI", [] { CoreUtil::StartCityAI(); })
         .Static("EndCityAI", [] { CoreUtil::EndCityAI(); })
         .Static("ClearCityAIAllObject", [] { CoreUtil::ClearCityAIAllObject(); })
-        .Static("SetCityAIMainPlayer", [](Live<Actor> actor) { CoreUtil::SetCityAIMainPlayer(actor); })
-        .Static("PrepareActor", [](Live<Actor> actor) { CoreUtil::PrepareActor(actor); })
+        .Static("SetCityAIMainPlayer", [](LiveArg<Actor> actor) { CoreUtil::SetCityAIMainPlayer(actor.get()); })
+        .Static("PrepareActor", [](LiveArg<Actor> actor) { CoreUtil::PrepareActor(actor.get()); })
         .Static("AddCityAINpc",
-                [](Live<Actor> actor, Vector3 position, Quaternion rotation, int aiType) {
-                    CoreUtil::AddCityAINpc(actor, position, rotation, aiType);
+                [](LiveArg<Actor> actor, Vector3 position, Quaternion rotation, int aiType) {
+                    CoreUtil::AddCityAINpc(actor.get(), position, rotation, aiType);
                 })
-        .Static("AddCityIdleNpc", [](Live<Actor> actor, Vector3 position, Quaternion rotation) {
-            CoreUtil::AddCityIdleNpc(actor, position, rotation);
+        .Static("AddCityIdleNpc", [](LiveArg<Actor> actor, Vector3 position, Quaternion rotation) {
+            CoreUtil::AddCityIdleNpc(actor.get(), position, rotation);
         });
 }
 

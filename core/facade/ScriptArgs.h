@@ -30,7 +30,9 @@ struct Stack<zirvel::LiveArg<T>> {
         detail::Box* b = detail::ToBox(L, i);
         if (b && b->kind == detail::BoxKind::Object && !static_cast<detail::ObjectBox*>(b)->ref.get()) {
             const std::string cls = b->cls ? b->cls->name : std::string("object");
-            throw std::runtime_error("argument " + std::to_string(i) + " is a destroyed " + cls);
+            // Entries of an array argument are read from the top of the stack.
+            const std::string which = i > 0 ? "argument " + std::to_string(i) : std::string("an array entry");
+            throw std::runtime_error(which + " is a destroyed " + cls);
         }
         return zirvel::LiveArg<T>{Stack<T*>::Get(L, i)};
     }

@@ -56,6 +56,7 @@ function Once(name, target)
   CU.PlayEffectOnce(fx[name], t, function() calls = calls + 1 end)
   if target == "gone" then t:Dispose() end
 end
+function OnceFailing(name) CU.PlayEffectOnce(fx[name], nil, function() error("the callback broke") end) end
 function OnceWithoutCallback(name) CU.PlayEffectOnce(fx[name], nil, nil) end
 function Calls() return calls end
 
@@ -199,7 +200,7 @@ TEST_F(CoreUtilEffectsScriptTest, ADelayedPlayOfAnEffectDestroyedMeanwhileDoesNo
     EXPECT_TRUE(Ps(keep)->isPlaying());
     // The destroyed effect is now refused by every row.
     for (const std::string& e : Lines(Call("DestroyedCalls", {Value("a")})[0].AsString()))
-        EXPECT_NE(e.find("attempt to pass a destroyed object as argument 1"), std::string::npos) << e;
+        EXPECT_NE(e.find("argument 1 is a destroyed GameObject"), std::string::npos) << e;
 }
 
 TEST_F(CoreUtilEffectsScriptTest, PauseNowOrLaterAndStop) {
@@ -256,6 +257,18 @@ TEST_F(CoreUtilEffectsScriptTest, PlayOncePausesAfterDelayAndLifetimeLessOneFram
     EXPECT_TRUE(Ps(a)->isPlaying());
     harness.Step(32);
     EXPECT_TRUE(Ps(a)->isPaused());
+}
+
+TEST_F(CoreUtilEffectsScriptTest, AScriptErrorInThePlayOnceCallbackIsLoggedAndTheGameGoesOn) {
+    GameObject* a = Place("a", "spark.prefab");
+    GameObject* b = Place("b", "spark.prefab");
+    Call("OnceFailing", {Value("a")});
+    Call("Once", {Value("b"), Value("none")});
+    harness.Step(32);
+    EXPECT_TRUE(Ps(a)->isPaused());
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Exception, "the callback broke"));
+    EXPECT_TRUE(Ps(b)->isPaused());
+    EXPECT_EQ(Calls(), 1);
 }
 
 TEST_F(CoreUtilEffectsScriptTest, PlayOnceBoundToAWindowEndsUnfinishedWhenTheWindowIsDisposed) {
