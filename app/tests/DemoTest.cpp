@@ -13,6 +13,7 @@
 #include "core/root/GameZirvel.h"
 #include "engine/input/Input.h"
 #include "engine/input/ReplayInput.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 #include "pack/PackBuilder.h"
@@ -46,8 +47,17 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
     zirvel::GameZirvel* root = zirvel::GameHost::CreateRoot();
     // The demo ends the run itself; the HTTP answer comes in real time, so frames wait for it a
     // little.
+    // The talking actor's mouth, sampled every frame: each of its shapes fully on at some frame.
+    bool mouthA = false, mouthO = false;
     bool quit = h.WaitUntil(
-        [] {
+        [&] {
+            if (engine::GameObject* face = engine::GameObject::Find("demo_talking_head")) {
+                if (auto* smr = face->GetComponentInChildren<engine::SkinnedMeshRenderer>()) {
+                    const int a = smr->sharedMesh.GetBlendShapeIndex("A"), o = smr->sharedMesh.GetBlendShapeIndex("O");
+                    mouthA |= a >= 0 && smr->GetBlendShapeWeight(a) == 100.0f;
+                    mouthO |= o >= 0 && smr->GetBlendShapeWeight(o) == 100.0f;
+                }
+            }
             return engine::Application::quitRequested();
         });
     zirvel::GameSettings::Current().ClearOverrides();
@@ -110,6 +120,17 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
         "demo: face: the editor moved groups 0 and 2 and the eyebrow: head y 0.0000, spine turned -10.00 degrees, jaw z 0.0200\n",
         "demo: face: the edited code begins [Lzkd[MyCp, eyebrow texture index 50\n",
         "demo: face: a record without a code reset the face: head y 0.0000, spine turned 0.00 degrees, jaw z 0.0000\n",
+        "demo: extras: the actor wears demo_hat(Clone), 0.30 above its head\n",
+        "demo: extras: its attached effect extras_halo(Clone) is shown: true\n",
+        "demo: extras: toggled off it is shown: false; on again: true\n",
+        "demo: extras: the timed effect extras_spark(Clone) started at the head: true\n",
+        "demo: extras: the timed effect ended by itself: true\n",
+        "demo: extras: the aura extras_ring(Clone) still plays after a second: true\n",
+        "demo: extras: removed, the aura ended: true\n",
+        "demo: extras: the hair hangs at 0.0 degrees, swung out over 5 on the turn: true, and settled within 1: true\n",
+        "demo: extras: the actor speaks demo_hello: true\n",
+        "demo: extras: the line ended: true\n",
+        "demo: extras: a touch on the head reports part 3 (the head bone's part is 3)\n",
         "demo: moved demo_note.txt to demo/moved_note.txt in the cache folder: \"a note from the demo\"\n",
         "demo: the demo server answered 200: hello from loopback\n",
         "demo: the demo is done; CoreUtil.ExitGame ends the run\n",
@@ -122,6 +143,9 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
         at = found;
     }
+    // The line moved the mouth through both of its shapes.
+    EXPECT_TRUE(mouthA);
+    EXPECT_TRUE(mouthO);
     // The recorded tap reaches the first row's button alone, before the shop gives up waiting.
     EXPECT_EQ(out.find("was clicked", out.find("was clicked at 278, 74") + 1), std::string::npos) << out;
     EXPECT_EQ(out.find("shop: no tap came"), std::string::npos) << out;

@@ -7,6 +7,7 @@ local face = require "demo.face"
 local actors = require "demo.actors"
 local anim = require "demo.anim"
 local walk = require "demo.walk"
+local extras = require "demo.extras"
 
 local CoreUtil = Zirvel.CoreUtil
 local facade = {}
@@ -66,13 +67,13 @@ function facade.Run()
     actors.Run(function()
       walk.Run(function()
         anim.Run(function()
-          face.RunOnActor(function()
+          face.RunOnActor(function() extras.Run(function()
             moveFile()
             request(function()
               say("the demo is done; CoreUtil.ExitGame ends the run")
               CoreUtil.ExitGame()
             end)
-          end)
+          end) end)
         end)
       end)
     end)
