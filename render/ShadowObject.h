@@ -44,7 +44,14 @@ public:
     bool projectorRequested() const { return m_requested; }
     void ToggleDynamicShadowProjector(bool toggle);
     // Starts bringing in what applying a mode reads (this object and its renderer list).
-    void Prefetch() const { __builtin_prefetch(Casters().data()); }
+    // Nothing of the object is read here, so that the requests for many objects overlap.
+    void Prefetch() const {
+        const char* hot = reinterpret_cast<const char*>(&m_MaxShadowQuality);
+        // The state and about the first ten renderers: 128 bytes, wherever they start.
+        __builtin_prefetch(hot);
+        __builtin_prefetch(hot + 64);
+        __builtin_prefetch(hot + 127);
+    }
     // The same for the renderers themselves, which applying a mode writes.
     void PrefetchRenderers() const {
         for (const engine::Renderer* r : Casters()) r->PrefetchShadowCastingMode();
@@ -62,24 +69,26 @@ private:
     void EnsureProjector();
     void Deliver(engine::GameObject* instance);
 
-    zirvel::ShadowType m_MaxShadowQuality = zirvel::ShadowType::RealTime;
-    zirvel::ShadowType m_ShadowType = zirvel::ShadowType::None;
-    engine::Ref<engine::GameObject> m_shadowProjector;
-    engine::Ref<engine::GameObject> dynamicShadowProjector;
-    bool _useDynamicProj = true;
-    bool _enabled = false;
-    bool m_requested = false;  // a projector request is under way
     std::span<engine::Renderer* const> Casters() const {
         return m_casterCount <= kInlineCasters ? std::span<engine::Renderer* const>(m_inlineCasters, m_casterCount)
                                                : std::span<engine::Renderer* const>(m_moreCasters);
     }
 
+    // What applying a mode reads comes first and together (the state, the projector, the
+    // renderers), so that a pass over many objects reads as few lines of each as it can.
+    zirvel::ShadowType m_MaxShadowQuality = zirvel::ShadowType::RealTime;
+    zirvel::ShadowType m_ShadowType = zirvel::ShadowType::None;
+    bool _enabled = false;
+    bool _useDynamicProj = true;
+    bool m_requested = false;  // a projector request is under way
+    engine::Ref<engine::GameObject> m_shadowProjector;
     uint64_t m_gatheredAt = 0;  // the hierarchy version the lists below were gathered at
+    size_t m_casterCount = 0;
     // The renderers without particle-system renderers: an actor's few are kept in the object
     // itself, so that applying a mode to many objects reads no list elsewhere.
     static constexpr size_t kInlineCasters = 16;
     engine::Renderer* m_inlineCasters[kInlineCasters] = {};
-    size_t m_casterCount = 0;
+    engine::Ref<engine::GameObject> dynamicShadowProjector;
     std::vector<engine::Renderer*> m_moreCasters;  // used instead when there are more
     std::vector<engine::SkinnedMeshRenderer*> m_skins;
 };
