@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,21 @@ protected:
                    {"name", "Emoji"},
                    {"atlases", {{{"id", "atlas0"}, {"file", "Emoji_atlas0.png"}}}},
                    {"items", items}});
+        // Another emoji package, its name in lower case as the table names it: a picture for
+        // every code point from 0x1F5F0 to 0x1F64F and one tag picture.
+        json all = json::array();
+        for (uint32_t c = 0x1F5F0; c <= 0x1F64F; ++c) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%x", c);
+            all.push_back({{"id", "a" + std::to_string(c)}, {"name", name}, {"type", "image"}, {"atlas", "atlas0"}, {"rect", {0, 0, 8, 8}}});
+        }
+        all.push_back({{"id", "acool"}, {"name", "cool"}, {"type", "image"}, {"atlas", "atlas0"}, {"rect", {0, 0, 8, 8}}});
+        content.Texture("Assets/GameRes/ui/extra/emoji_atlas0.png", 8, 8)
+            .Json("Assets/GameRes/ui/extra/emoji_gkui.bytes",
+                  {{"id", "emo00002"},
+                   {"name", "emoji"},
+                   {"atlases", {{{"id", "atlas0"}, {"file", "emoji_atlas0.png"}}}},
+                   {"items", all}});
         content.Json("Assets/GameRes/ui/chat_gkui.bytes",
                      {{"id", "chat0001"},
                       {"name", "chat"},
@@ -273,6 +289,7 @@ TEST_F(ViewScriptTest, Cameras) { RunSuite("cameras"); }
 TEST_F(ViewScriptTest, Rendering) { RunSuite("rendering"); }
 TEST_F(ViewScriptTest, UI) { RunSuite("ui"); }
 TEST_F(ViewScriptTest, EmojiPackageMissing) { RunSuite("emoji_missing"); }
+TEST_F(ViewScriptTest, EmojiPackageInLowerCase) { RunSuite("emoji_all"); }
 TEST_F(ViewScriptTest, Transforms) { RunSuite("transforms"); }
 
 }  // namespace
