@@ -376,8 +376,9 @@ double TimeOneSweep(int n) {
     return Seconds(start, end);
 }
 
-// The time per record of a forced sweep: sweeps are repeated until the last five per-record
-// figures lie within 10 % of their least, and their median is the figure.
+// The time per record of a forced sweep: sweeps are repeated until the five fastest per-record
+// figures lie within 10 % of their least, and their median is the figure. A busy machine only
+// ever slows a sweep down, so the fastest ones settle where consecutive ones may never do.
 void BM_ForcedSweep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     constexpr size_t kWindow = 5;
@@ -394,16 +395,13 @@ void BM_ForcedSweep(benchmark::State& state) {
                 return;
             }
             perRecord.push_back(t / n);
+            std::sort(perRecord.begin(), perRecord.end());
             if (perRecord.size() < kWindow) continue;
-            std::vector<double> last(perRecord.end() - kWindow, perRecord.end());
-            std::sort(last.begin(), last.end());
-            spread = (last.back() - last.front()) / last.front();
+            spread = (perRecord[kWindow - 1] - perRecord.front()) / perRecord.front();
             if (spread < 0.10) break;
         }
-        std::vector<double> last(perRecord.end() - static_cast<std::ptrdiff_t>(std::min(kWindow, perRecord.size())),
-                                 perRecord.end());
-        std::sort(last.begin(), last.end());
-        const double median = last[last.size() / 2];
+        const size_t counted = std::min(kWindow, perRecord.size());
+        const double median = perRecord[counted / 2];
         state.SetIterationTime(median * 1000.0);
         state.counters["sweeps"] = sweeps;
         state.counters["spread_pct"] = spread * 100.0;
