@@ -90,6 +90,11 @@ protected:
                          {"children", {{{"name", "click_a"}}}}}}}});
         content.Json("Resources/Prefabs/GamePlay.prefab", {{"name", "GamePlay"}});
         content.Json("Assets/GameRes/vfx/prefabs/ui/click_b.prefab", {{"name", "click_b"}});
+        // A toolkit button on a canvas.
+        content.Json("Assets/GameRes/test/ui/buttons.prefab",
+                     {{"name", "Buttons"},
+                      {"components", {{{"type", "Canvas"}}}},
+                      {"children", {{{"name", "ok"}, {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}}}}});
         // A camera rig: the main camera with its state component, a plain object, a level camera.
         content.Json("Assets/GameRes/test/cam/rig.prefab",
                      {{"name", "Rig"},
@@ -230,7 +235,6 @@ protected:
                     [](engine::gui::GImage* img) -> engine::Texture* {
                         return img->texture() ? img->texture()->nativeTexture() : nullptr;
                     })
-            .Static("NewButton", [] { return GameObject::Create("button")->AddComponent<engine::ui::Button>(); })
             .Static("Click", [](engine::ui::Button* b) {
                 engine::ui::PointerEventData e(engine::ui::EventSystem::current());
                 b->OnPointerClick(e);

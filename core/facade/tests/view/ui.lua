@@ -113,16 +113,24 @@ S.case("SetGObj shows a camera's render texture as a UI image", function(T)
 end)
 
 S.case("RegisterButtonClick leaves the last function alone on the click", function(T)
-    local button = TestHooks.NewButton()
+    local panel = C.Spawn("Assets/GameRes/test/ui/buttons.prefab")
+    local button = C.Child(panel, "ok"):GetComponent("Button")
+    T.ok(button ~= nil, "the packed button")
     local calls = {}
+    button.onClick:AddListener(function() table.insert(calls, "own") end)
+    TestHooks.Click(button)
+    T.eq(table.concat(calls, ","), "own", "the script's own listener")
+    calls = {}
     CoreUtil.RegisterButtonClick(button, function(...) table.insert(calls, "first " .. select("#", ...)) end)
     CoreUtil.RegisterButtonClick(button, function(...) table.insert(calls, "second " .. select("#", ...)) end)
     TestHooks.Click(button)
-    TestHooks.Click(button)
+    button.onClick:Invoke()
     T.eq(table.concat(calls, ","), "second 0,second 0", "only the second, without arguments")
     CoreUtil.RegisterButtonClick(nil, function() end)
     T.raises(function() CoreUtil.RegisterButtonClick(button, 3) end, "invalid arguments", "a number")
-    C.Kill(T, button.gameObject)
+    T.raises(function() CoreUtil.RegisterButtonClick(C.Child(panel, "ok"), function() end) end, "invalid arguments",
+        "a transform")
+    C.Kill(T, panel)
     T.raises(function() CoreUtil.RegisterButtonClick(button, function() end) end, "destroyed", "a destroyed button")
 end)
 
