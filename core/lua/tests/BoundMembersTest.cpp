@@ -60,6 +60,8 @@ function Cases(o)
     local camera = part("cam", "Camera")
     local translate = part("cam", "Zirvel.CameraTranslate")
     local map = part("map", "Zirvel.MapLoader2")
+    local particles = part("fx", "ParticleSystem")
+    local clip = part("fx", "Zirvel.EffectClip")
     local reusable = o.pooled:GetComponent("Zirvel.ReusablePrefab")
     local download = Zirvel.CoreUtil.StartDownloadPack("http://127.0.0.1:9/pack", "p.zip",
         "00000000000000000000000000000000", 10, "dl", function() end)
@@ -113,6 +115,9 @@ function Cases(o)
         { translate, "fovCurve", "rw", AnimationCurve.Constant(0, 1, 0.5) },
         { translate, "InstantMove", "rw", false },
         { translate, "MoveTo", "m" }, { translate, "MoveToNearPlace", "m" }, { translate, "MoveToFarPlace", "m" },
+
+        { particles, "isPlaying", "r" }, { particles, "isPaused", "r" }, { particles, "isStopped", "r" },
+        { particles, "isEmitting", "r" }, { particles, "time", "r" }, { clip, "SetArea", "m" },
 
         { reusable, "unusedTime", "r" }, { reusable, "path", "r" }, { reusable, "instance", "r" },
         { reusable, "gameObject", "r" },
@@ -235,6 +240,7 @@ TEST_F(BoundMembersTest, PropertiesReadAndWriteAsPropertiesAndOperationsAreMetho
            {{"name", "guide"}, {"components", {{{"type", "GuideObj"}, {"fields", {{"m_name", "guide"}, {"id", "g1"}}}}}}},
            {{"name", "stick"}, {"components", {{{"type", "JoystickGuide"}}}}},
            {{"name", "cam"}, {"components", {{{"type", "Camera"}}, {{"type", "CameraTranslate"}}}}},
+           {{"name", "fx"}, {"components", {{{"type", "ParticleSystem"}}, {{"type", "EffectClip"}}}}},
            {{"name", "map"},
             {"components",
              {{{"type", "MapLoader2"}, {"fields", {{"mapBuildingRoot", {{"$ref", "map/buildings"}, {"component", "Transform"}}}}}}}},
@@ -253,7 +259,7 @@ TEST_F(BoundMembersTest, PropertiesReadAndWriteAsPropertiesAndOperationsAreMetho
     auto checked = lua->CallFunction("Check", {Value(o)});
     ASSERT_TRUE(checked && checked->size() == 2) << harness.log().Dump();
     EXPECT_EQ((*checked)[0].AsString(), "") << harness.log().Dump();
-    EXPECT_EQ((*checked)[1].AsNumber(), 128.0);
+    EXPECT_EQ((*checked)[1].AsNumber(), 134.0);
 
     auto v = lua->CallFunction("Values", {Value(o)});
     ASSERT_TRUE(v && v->size() == 8) << harness.log().Dump();
