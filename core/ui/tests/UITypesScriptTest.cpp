@@ -152,7 +152,7 @@ TEST_P(UITypesScriptTest, SuitePasses) {
     EXPECT_EQ((*report)[0].AsString(), "") << harness.log().Dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lua, UITypesScriptTest, ::testing::Values("gui", "guikit", "canvas", "skeleton", "vantrel"),
+INSTANTIATE_TEST_SUITE_P(Lua, UITypesScriptTest, ::testing::Values("gui", "guikit", "guimore", "canvas", "skeleton", "vantrel"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/ui/gui/GRichTextField.h"
 #include "engine/ui/gui/GRoot.h"
 #include "engine/ui/gui/GTextInput.h"
+#include "engine/ui/gui/EaseManager.h"
 #include "engine/ui/gui/HtmlParser.h"
 #include "engine/ui/gui/NTexture.h"
 #include "engine/ui/gui/Stage.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/gui/UIObjectFactory.h"
 #include "engine/ui/gui/UIPackage.h"
 #include "engine/ui/gui/UIPanel.h"
+#include "engine/ui/gui/UBBParser.h"
 #include "engine/ui/gui/internal/ScriptListener.h"
 #include "engine/ui/gui/internal/ScriptPackage.h"
 
@@ -471,6 +473,71 @@ void BindTimers(lua::State& s) {
         .Property("onEnd", [](const ScriptSwipe& g) { return ListenerOfShared(g.gesture, &SwipeGesture::onEnd, "onEnd"); });
 }
 
+
+// ---- markup helpers ----
+
+// How deep the UBB parser is inside script tag handlers (GetTagText only means something there).
+int& UbbHandlerDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+void BindMarkup(lua::State& s) {
+    lua::Enum<HtmlElementType>(s, "GuiKit.HtmlElementType")
+        .Value("Text", HtmlElementType::Text)
+        .Value("Image", HtmlElementType::Image)
+        .Value("Link", HtmlElementType::Link)
+        .Value("LinkEnd", HtmlElementType::LinkEnd)
+        .Value("Custom", HtmlElementType::Custom);
+    Class<TextFormat>(s, "GuiKit.TextFormat")
+        .Property("bold", [](const TextFormat& f) { return f.bold; })
+        .Property("italic", [](const TextFormat& f) { return f.italic; })
+        .Property("underline", [](const TextFormat& f) { return f.underline; })
+        .Property("color", [](const TextFormat& f) { return f.color; })
+        .Property("size", [](const TextFormat& f) { return f.size; });
+    Class<HtmlElement>(s, "GuiKit.HtmlElement")
+        .Property("type", [](const HtmlElement& e) { return e.type; })
+        .Property("name", [](const HtmlElement& e) { return e.name; })
+        .Property("text", [](const HtmlElement& e) { return e.text; })
+        .Property("isEnd", [](const HtmlElement& e) { return e.isEnd; })
+        .Property("format", [](const HtmlElement& e) { return e.format; })
+        .Method("GetAttribute", [](const HtmlElement& e, const std::string& key) { return e.GetAttribute(key); })
+        .Method("GetAttribute", [](const HtmlElement& e, const std::string& key, const std::string& fallback) {
+            return e.GetAttribute(key, fallback);
+        });
+    Class<HtmlParser>(s, "HtmlParser").Static("Parse", [](const std::string& html) { return HtmlParser::Parse(html); });
+
+    // Script handlers of UBB tags get (tag name, whether it is the closing tag, its attribute)
+    // and return the text that replaces the tag.
+    struct UbbTable {};
+    Class<UbbTable>(s, "UBBParser")
+        .Static("Parse", [](const std::string& text) { return UBBParser::inst().Parse(text); })
+        .Static("HasHandler", [](const std::string& name) { return UBBParser::inst().HasHandler(name); })
+        .Static("RemoveHandler", [](const std::string& name) { UBBParser::inst().RemoveHandler(name); })
+        .Static("SetHandler",
+                [](const std::string& name, Callable c) {
+                    if (name.empty()) throw std::runtime_error("UBBParser.SetHandler: empty tag name");
+                    lua::LuaFunctionRef f = c.func;
+                    UBBParser::inst().SetHandler(name, [f](UBBParser&, std::string_view tag, bool end, std::string_view attr) {
+                        ++UbbHandlerDepth();
+                        struct Leave {
+                            ~Leave() { --UbbHandlerDepth(); }
+                        } leave;
+                        return f.Invoke<std::string>(std::string(tag), end, std::string(attr));
+                    });
+                })
+        .Static("GetTagText", [](bool remove) {
+            if (UbbHandlerDepth() == 0) throw std::runtime_error("UBBParser.GetTagText: only inside a tag handler");
+            return UBBParser::inst().GetTagText(remove);
+        });
+
+    struct EaseTable {};
+    Class<EaseTable>(s, "GuiKit.EaseManager").Static("Evaluate", [](int type, float t) {
+        if (type < 0 || type >= kEaseTypeCount) throw std::runtime_error("EaseManager.Evaluate: no ease type " + std::to_string(type));
+        return EaseManager::Evaluate(static_cast<EaseType>(type), t);
+    });
+}
+
 }  // namespace
 
 void BindGuiTypes(lua::State& s) {
@@ -478,6 +545,7 @@ void BindGuiTypes(lua::State& s) {
     BindObjects(s);
     BindStage(s);
     BindTimers(s);
+    BindMarkup(s);
 }
 
 }  // namespace engine::gui
