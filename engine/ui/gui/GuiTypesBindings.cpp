@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetBundle.h"
 #include "engine/base/Debug.h"
 #include "engine/lua/Class.h"
 #include "engine/lua/NotNil.h"
@@ -90,7 +89,6 @@ std::optional<std::string> ScriptPackagePath(const std::string& path) {
 }
 
 void BindPackages(lua::State& s) {
-    Class<AssetBundle>(s, "AssetBundle").Base<Object>();
     lua::Enum<PackageItemType>(s, "GuiKit.PackageItemType")
         .Value("Component", PackageItemType::Component)
         .Value("Image", PackageItemType::Image)
@@ -122,7 +120,6 @@ void BindPackages(lua::State& s) {
         });
 
     Class<ScriptPackage>(s, "UIPackage")
-        .Static("AddPackage", [](NotNil<AssetBundle> bundle) { return Handle(UIPackage::AddPackage(bundle.get())); })
         .Static("AddPackage", [](const std::string& path) -> std::optional<ScriptPackage> {
             std::optional<std::string> file = ScriptPackagePath(path);
             if (!file) {

@@ -54,4 +54,12 @@ end
 -- Inside a suite's coroutine: lets `n` frames pass.
 function M.frames(n) coroutine.step(n or 1) end
 
+-- Inside a suite's coroutine: plays finger actions ({"begin", x, y}, {"move", x, y}, {"end"}, at
+-- screen points), one a frame, and lets two more frames pass.
+function M.fingers(actions)
+  for _, a in ipairs(actions) do fingerQueue[#fingerQueue + 1] = a end
+  while #fingerQueue > 0 do coroutine.step(1) end
+  coroutine.step(2)
+end
+
 return M
