@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/base/Debug.h"
@@ -38,8 +39,8 @@ std::string ObjectName(const Object* o) { return o ? o->name() : std::string(); 
 }  // namespace
 
 // Graphs torn down while one of their behaviours was running; freed by the next clock tick.
-std::vector<std::vector<PlayableDirector::TrackRun>>& PlayableDirector::Graveyard() {
-    static std::vector<std::vector<TrackRun>> graphs;
+std::vector<PlayableDirector::Graph>& PlayableDirector::Graveyard() {
+    static std::vector<Graph> graphs;
     return graphs;
 }
 
@@ -93,14 +94,14 @@ void PlayableDirector::SetGenericBinding(Object* track, Object* value) {
         }
     }
     if (!found) m_setBindings.emplace_back(track, value);
-    for (TrackRun& run : m_graph) {
+    for (TrackRun& run : m_graph.runs) {
         if (run.track.get() == track) run.bound = run.track->ResolveBinding(value);
     }
 }
 
 void PlayableDirector::ClearGenericBinding(const Object* track) {
     std::erase_if(m_setBindings, [track](const auto& e) { return !e.first.get() || e.first.get() == track; });
-    for (TrackRun& run : m_graph) {
+    for (TrackRun& run : m_graph.runs) {
         if (run.track.get() == track) run.bound = run.track->ResolveBinding(ContentBinding(run.track.get()));
     }
 }
@@ -145,22 +146,27 @@ void PlayableDirector::BuildGraph() {
                               "' has no track '" + b.track + "' to bind");
         }
     }
-    m_graph.reserve(outputs.size());
+    // The clips' playables are laid out once (mixers point at them), in track order.
+    size_t total = 0;
+    for (TrackAsset* track : outputs) total += track->GetClips().size();
+    m_graph.runs.reserve(outputs.size());
+    m_graph.spans.reserve(total);
+    m_graph.clips.reserve(total);
     for (TrackAsset* track : outputs) {
         bool muted = false;
         for (TrackAsset* t = track; t && !muted; t = t->parent()) muted = t->muted();
         if (muted) continue;
-        TrackRun& run = m_graph.emplace_back();
+        TrackRun& run = m_graph.runs.emplace_back();
         run.track = track;
         run.bound = track->ResolveBinding(GetGenericBinding(track));
-        run.clips.resize(track->GetClips().size());
+        run.first = static_cast<uint32_t>(m_graph.spans.size());
+        run.count = static_cast<int>(track->GetClips().size());
         run.mixer.m_inputs.reserve(track->GetClips().size());
-        run.spans.reserve(track->GetClips().size());
-        size_t i = 0;
         for (const TimelineClip& clip : track->GetClips()) {
-            if (!run.spans.empty() && clip.start < run.spans.back().start) run.sorted = false;
-            run.spans.push_back({clip.start, clip.end(), clip.clipIn, clip.timeScale, clip.easeInDuration, clip.easeOutDuration, false});
-            Playable& p = run.clips[i++];
+            if (m_graph.spans.size() > run.first && clip.start < m_graph.spans.back().start) run.sorted = false;
+            m_graph.spans.push_back(
+                {clip.start, clip.end(), clip.clipIn, clip.timeScale, clip.easeInDuration, clip.easeOutDuration, false});
+            Playable& p = m_graph.clips.emplace_back();
             p.m_clip = &clip;
             p.m_track = track;
             p.m_director = this;
@@ -175,20 +181,30 @@ void PlayableDirector::BuildGraph() {
         run.mixer.m_behaviour = track->CreateTrackMixer(*this);
     }
     const Ref<PlayableDirector> self(this);
-    for (size_t r = 0; r < m_graph.size() && self.get() && m_valid; ++r) {
-        for (size_t c = 0; c < m_graph[r].clips.size() && m_valid; ++c) {
-            Playable& p = m_graph[r].clips[c];
+    m_graph.changes.reserve(m_graph.spans.size() * 2);
+    for (const ClipSpan& c : m_graph.spans) {
+        m_graph.changes.push_back(c.start);
+        m_graph.changes.push_back(c.end);
+    }
+    std::sort(m_graph.changes.begin(), m_graph.changes.end());
+    m_graph.changes.erase(std::unique(m_graph.changes.begin(), m_graph.changes.end()), m_graph.changes.end());
+    // A behaviour may stop or rebuild the graph from here: every step looks the graph up again.
+    for (size_t r = 0; self.get() && m_valid && r < m_graph.runs.size(); ++r) {
+        for (int c = 0; self.get() && m_valid && r < m_graph.runs.size() && c < m_graph.runs[r].count; ++c) {
+            Playable& p = m_graph.clips[m_graph.runs[r].first + static_cast<size_t>(c)];
             if (p.m_behaviour) p.m_behaviour->OnGraphStart(p);
         }
-        if (m_valid && r < m_graph.size() && m_graph[r].mixer.m_behaviour) m_graph[r].mixer.m_behaviour->OnGraphStart(m_graph[r].mixer);
+        if (self.get() && m_valid && r < m_graph.runs.size() && m_graph.runs[r].mixer.m_behaviour)
+            m_graph.runs[r].mixer.m_behaviour->OnGraphStart(m_graph.runs[r].mixer);
     }
 }
 
-void PlayableDirector::PauseClips(std::vector<TrackRun>& graph) {
+void PlayableDirector::PauseClips(Graph& graph) {
     FrameData fd;
     fd.director = this;
-    for (TrackRun& run : graph) {
-        for (Playable& p : run.clips) {
+    for (TrackRun& run : graph.runs) {
+        for (int c = 0; c < run.count; ++c) {
+            Playable& p = graph.clips[run.first + static_cast<size_t>(c)];
             if (!p.m_playing) continue;
             p.m_playing = false;
             fd.time = p.m_time;
@@ -208,17 +224,18 @@ void PlayableDirector::PauseClips(std::vector<TrackRun>& graph) {
 
 void PlayableDirector::TearDown() {
     // Taken out first: a behaviour told of the stop may build a new graph.
-    std::vector<TrackRun> graph = std::move(m_graph);
+    Graph graph = std::move(m_graph);
     m_graph.clear();
-    for (TrackRun& run : graph) {
+    for (TrackRun& run : graph.runs) {
         if (!run.track.get()) {
             // The timeline went first: its clips are gone.
-            for (Playable& p : run.clips) p.m_clip = nullptr;
+            for (int c = 0; c < run.count; ++c) graph.clips[run.first + static_cast<size_t>(c)].m_clip = nullptr;
         }
     }
     PauseClips(graph);
-    for (TrackRun& run : graph) {
-        for (Playable& p : run.clips) {
+    for (TrackRun& run : graph.runs) {
+        for (int c = 0; c < run.count; ++c) {
+            Playable& p = graph.clips[run.first + static_cast<size_t>(c)];
             if (p.m_behaviour) p.m_behaviour->OnGraphStop(p);
         }
         if (run.mixer.m_behaviour) run.mixer.m_behaviour->OnGraphStop(run.mixer);
@@ -286,7 +303,7 @@ void PlayableDirector::RebuildGraph() {
 }
 
 Playable* PlayableDirector::GetTrackMixer(const TrackAsset* track) {
-    for (TrackRun& run : m_graph) {
+    for (TrackRun& run : m_graph.runs) {
         if (run.track.get() == track && track) return &run.mixer;
     }
     return nullptr;
@@ -303,23 +320,40 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
     ++m_evaluations;
     const bool playing = m_state == PlayState::Playing;
     const Ref<PlayableDirector> self(this);
+    // An evaluation asked for by a behaviour during one scans in full and leaves the list of
+    // active clips to the one under way.
+    const bool nested = m_evaluating;
     m_evaluating = true;
     FrameData fd;
     fd.deltaTime = dt;
     fd.director = this;
     const double end = m_graphDuration;
-    for (size_t r = 0; r < m_graph.size(); ++r) {
-        TrackRun& run = m_graph[r];
+    // Short of the timeline's last instant (where clips ending there still play), a time
+    // between the same two clip starts or ends as the last full scan finds the same clips active.
+    if (!nested && time >= m_graph.steadyFrom && time < m_graph.steadyTo && time < end) {
+        EvaluateSteady(time, fd, self);
+        return;
+    }
+    if (!nested) m_graph.active.clear();
+    // Raw views of the lists: nothing changes them while the graph is evaluated (a stop or a
+    // rebuild asked for meanwhile waits for its end, a teardown keeps them alive).
+    TrackRun* const runs = m_graph.runs.data();
+    const size_t runCount = m_graph.runs.size();
+    for (size_t r = 0; r < runCount; ++r) {
+        TrackRun& run = runs[r];
+        if (!nested) run.activeFrom = run.activeTo = static_cast<uint32_t>(m_graph.active.size());
         if (!run.track.get()) continue;
+        ClipSpan* const spans = m_graph.spans.data() + run.first;
+        Playable* const clips = m_graph.clips.data() + run.first;
         float sum = 0.0f;
         Object* bound = run.bound.get();
         // Each clip in turn: its transition, then its frame; the mixer after all of them.
         int first = -1, last = -1;
-        const int n = static_cast<int>(run.spans.size());
+        const int n = run.count;
         if (!run.sorted || time < run.scannedAt) run.scanFrom = 0;
         int stop = n;
         for (int i = run.scanFrom; i < n; ++i) {
-            ClipSpan& c = run.spans[static_cast<size_t>(i)];
+            ClipSpan& c = spans[i];
             // In start order nothing further on plays now or played before.
             if (c.start > time && run.sorted && i > run.lastActive) {
                 stop = i;
@@ -330,7 +364,7 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
             if (!active) {
                 if (!c.active) continue;
                 c.active = false;
-                Playable& p = run.clips[static_cast<size_t>(i)];
+                Playable& p = clips[i];
                 p.m_active = false;
                 p.m_weight = 0.0f;
                 if (p.m_playing) {
@@ -344,9 +378,10 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
                 continue;
             }
             c.active = true;
+            if (!nested) m_graph.active.push_back(run.first + static_cast<uint32_t>(i));
             if (first < 0) first = i;
             last = i;
-            Playable& p = run.clips[static_cast<size_t>(i)];
+            Playable& p = clips[i];
             p.m_active = true;
             p.m_time = c.clipIn + (time - c.start) * c.timeScale;
             double w = 1.0;
@@ -373,6 +408,7 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
             if (!self.get()) return;
         }
         run.lastActive = last;
+        if (!nested) run.activeTo = static_cast<uint32_t>(m_graph.active.size());
         // What lies before the first playing clip (or before the stop) has ended for good while
         // the time goes forward.
         run.scanFrom = run.sorted ? (first >= 0 ? first : std::min(stop, n)) : 0;
@@ -397,6 +433,79 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
             m.m_playing = true;
         }
     }
+    // The times over which this scan's active clips stay the active ones.
+    const auto next = std::upper_bound(m_graph.changes.begin(), m_graph.changes.end(), time);
+    m_graph.steadyTo = next == m_graph.changes.end() ? std::numeric_limits<double>::infinity() : *next;
+    m_graph.steadyFrom = next == m_graph.changes.begin() ? -std::numeric_limits<double>::infinity() : *(next - 1);
+    // Not a number, or a scan inside another: no steady span.
+    if (nested || !(m_graph.steadyFrom <= time)) m_graph.steadyTo = m_graph.steadyFrom;
+    FinishEvaluation();
+}
+
+void PlayableDirector::EvaluateSteady(double time, FrameData& fd, const Ref<PlayableDirector>& self) {
+    const bool playing = m_state == PlayState::Playing;
+    TrackRun* const runs = m_graph.runs.data();
+    const size_t runCount = m_graph.runs.size();
+    const uint32_t* const active = m_graph.active.data();
+    ClipSpan* const spans = m_graph.spans.data();
+    Playable* const clips = m_graph.clips.data();
+    for (size_t r = 0; r < runCount; ++r) {
+        TrackRun& run = runs[r];
+        if (!run.track.get()) continue;
+        float sum = 0.0f;
+        Object* bound = run.bound.get();
+        for (uint32_t k = run.activeFrom; k < run.activeTo; ++k) {
+            const uint32_t i = active[k];
+            const ClipSpan& c = spans[i];
+            Playable& p = clips[i];
+            p.m_time = c.clipIn + (time - c.start) * c.timeScale;
+            double w = 1.0;
+            if (c.easeIn > 0.0 && time - c.start < c.easeIn) w = (time - c.start) / c.easeIn;
+            if (c.easeOut > 0.0 && c.end - time < c.easeOut) w = std::min(w, (c.end - time) / c.easeOut);
+            p.m_weight = static_cast<float>(std::clamp(w, 0.0, 1.0));
+            sum += p.m_weight;
+            PlayableBehaviour* b = p.m_behaviour.get();
+            if (!b) {
+                p.m_playing = p.m_playing || playing;
+                continue;
+            }
+            fd.time = p.m_time;
+            fd.duration = p.m_duration;
+            fd.weight = p.m_weight;
+            if (playing && !p.m_playing) {
+                p.m_playing = true;
+                b->OnBehaviourPlay(p, fd);
+                if (!self.get()) return;
+            }
+            b->PrepareFrame(p, fd);
+            if (!self.get()) return;
+            b->ProcessFrame(p, fd, bound);
+            if (!self.get()) return;
+        }
+        Playable& m = run.mixer;
+        m.m_time = time;
+        m.m_weight = sum;
+        if (m.m_behaviour) {
+            fd.time = time;
+            fd.duration = m.m_duration;
+            fd.weight = sum;
+            if (playing && !m.m_playing) {
+                m.m_playing = true;
+                m.m_behaviour->OnBehaviourPlay(m, fd);
+                if (!self.get()) return;
+            }
+            m.m_behaviour->PrepareFrame(m, fd);
+            if (!self.get()) return;
+            m.m_behaviour->ProcessFrame(m, fd, bound);
+            if (!self.get()) return;
+        } else if (playing) {
+            m.m_playing = true;
+        }
+    }
+    FinishEvaluation();
+}
+
+void PlayableDirector::FinishEvaluation() {
     m_evaluating = false;
     if (m_stopAfterEvaluation) {
         m_stopAfterEvaluation = false;

@@ -140,27 +140,55 @@ private:
         double start, end, clipIn, timeScale, easeIn, easeOut;
         bool active;  // at the last evaluation
     };
+    // One output track in the graph; its clips are `count` entries of the graph's flat lists
+    // from `first` (the per-frame scan then walks memory in order across all tracks).
     struct TrackRun {
-        Ref<TrackAsset> track;
         Ref<Object> bound;  // what the track made of its binding
-        Playable mixer;
-        std::vector<Playable> clips;
-        std::vector<ClipSpan> spans;
+        Ref<TrackAsset> track;
+        uint32_t first = 0;
+        int count = 0;
         bool sorted = true;   // spans in order of their start
         int lastActive = -1;  // the highest index active at the last evaluation
         // Sorted spans before this index had ended at the last evaluation (time `scannedAt`),
         // so a later time need not look at them again.
         int scanFrom = 0;
         double scannedAt = 0.0;
+        // The track's entries of the graph's `active` list at the last full scan.
+        uint32_t activeFrom = 0, activeTo = 0;
+        Playable mixer;
+    };
+    struct Graph {
+        std::vector<TrackRun> runs;
+        std::vector<ClipSpan> spans;
+        std::vector<Playable> clips;
+        // Every clip start and end, sorted, once each: between two of them the set of playing
+        // clips stays the same.
+        std::vector<double> changes;
+        // The clips (indices of `spans`) active at the last full scan, in graph order, and the
+        // span of times [from, to) over which that stays so (empty when `to` <= `from`).
+        std::vector<uint32_t> active;
+        double steadyFrom = 0.0, steadyTo = 0.0;
+        void clear() {
+            runs.clear();
+            spans.clear();
+            clips.clear();
+            changes.clear();
+            active.clear();
+            steadyFrom = steadyTo = 0.0;
+        }
     };
 
-    static std::vector<std::vector<TrackRun>>& Graveyard();
+    static std::vector<Graph>& Graveyard();
     void Tick(double dt);
     void Track();
     void BuildGraph();
     void TearDown();
     void EvaluateAt(double time, double dt);
-    void PauseClips(std::vector<TrackRun>& graph);
+    // The evaluation when the set of active clips is that of the last full scan.
+    void EvaluateSteady(double time, FrameData& fd, const Ref<PlayableDirector>& self);
+    // Ends an evaluation: a stop or rebuild asked for meanwhile happens now.
+    void FinishEvaluation();
+    void PauseClips(Graph& graph);
     Object* ContentBinding(const TrackAsset* track) const;
 
     Ref<PlayableAsset> m_asset;
@@ -178,7 +206,7 @@ private:
     std::vector<DirectorBinding> m_bindings;
     std::vector<ExposedReferenceValue> m_exposed;
     std::vector<std::pair<Ref<Object>, Ref<Object>>> m_setBindings;
-    std::vector<TrackRun> m_graph;
+    Graph m_graph;
     double m_graphDuration = 0.0;
     bool m_evaluating = false;
     bool m_stopAfterEvaluation = false;

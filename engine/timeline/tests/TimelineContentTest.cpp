@@ -51,10 +51,15 @@ public:
         if (prepared != ++processed) Calls().push_back(m_tag + " unprepared");
         Calls().push_back(m_tag + Fmt(" %.2f/%.2f w%.2f", f.time, f.duration, f.weight) + " @" + (bound ? bound->name() : "-"));
         if (stopOnProcess) p.director()->Stop();
+        if (evaluateOnce) {
+            evaluateOnce = false;
+            p.director()->Evaluate();
+        }
     }
     int prepared = 0;
     int processed = 0;
     bool stopOnProcess = false;
+    bool evaluateOnce = false;
 
 private:
     std::string m_tag;
@@ -440,6 +445,45 @@ TEST(DirectorControlTest, BindingsSetAtRunTimeAndExposedReferences) {
     EXPECT_EQ(ref.Resolve(m.director), hero);
     m.director->ClearReferenceValue("sub");
     EXPECT_EQ(ref.Resolve(m.director), nullptr);
+}
+
+TEST(DirectorControlTest, TimeJumpsAndEvaluationsFromABehaviourKeepTheRightClips) {
+    testkit::GameHarness h(QuarterSecondFrames());
+    Calls().clear();
+    Made m = MakeRecorderTimeline();
+    m.director->Play();
+    h.Step(1);
+    EXPECT_EQ(Calls().back(), "mix 0.25/2.00 w1.00 @-");
+    struct Jump {
+        double to;
+        const char* heard;  // the first of the frame's calls after the jump
+        const char* clip;   // the clip's frame
+    };
+    // Forward over an edge, back over it (clips change in their order), back within one clip, and
+    // onto the timeline's end.
+    for (const Jump& j : {Jump{1.5, "a pause", "b 0.75/1.00 w1.00 @-"}, Jump{0.1, "a play 0.35", "a 0.35/1.00 w1.00 @-"},
+                          Jump{0.0, "a 0.25/1.00 w1.00 @-", "a 0.25/1.00 w1.00 @-"},
+                          Jump{1.75, "a pause", "b 1.00/1.00 w1.00 @-"}}) {
+        m.director->set_time(j.to);
+        Calls().clear();
+        h.Step(1);
+        ASSERT_FALSE(Calls().empty());
+        EXPECT_EQ(Calls().front(), j.heard) << j.to;
+        EXPECT_EQ(CountOf(j.clip), 1u) << j.to;
+    }
+    // A behaviour evaluating its director from inside an evaluation.
+    m.director->set_time(0.0);
+    h.Step(1);
+    auto clips = m.director->GetClipPlayables(m.track);
+    ASSERT_EQ(clips.size(), 2u);
+    clips[0]->GetBehaviour<Recorder>()->evaluateOnce = true;
+    Calls().clear();
+    h.Step(1);  // 0.5, and the same time again from inside
+    EXPECT_EQ(CountOf("a 0.50/1.00 w1.00 @-"), 2u);
+    Calls().clear();
+    h.Step(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a 0.75/1.00 w1.00 @-", "mix 0.75/2.00 w1.00 @-"}));
+    EXPECT_DOUBLE_EQ(clips[0]->time(), 0.75);
 }
 
 TEST(DirectorControlTest, ABehaviourMayStopItsDirector) {
