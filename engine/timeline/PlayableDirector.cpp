@@ -378,7 +378,7 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
                 continue;
             }
             c.active = true;
-            if (!nested) m_graph.active.push_back(run.first + static_cast<uint32_t>(i));
+            if (!nested) m_graph.active.push_back({c, &clips[i]});
             if (first < 0) first = i;
             last = i;
             Playable& p = clips[i];
@@ -446,18 +446,15 @@ void PlayableDirector::EvaluateSteady(double time, FrameData& fd, const Ref<Play
     const bool playing = m_state == PlayState::Playing;
     TrackRun* const runs = m_graph.runs.data();
     const size_t runCount = m_graph.runs.size();
-    const uint32_t* const active = m_graph.active.data();
-    ClipSpan* const spans = m_graph.spans.data();
-    Playable* const clips = m_graph.clips.data();
+    const Graph::Active* const active = m_graph.active.data();
     for (size_t r = 0; r < runCount; ++r) {
         TrackRun& run = runs[r];
         if (!run.track.get()) continue;
         float sum = 0.0f;
         Object* bound = run.bound.get();
         for (uint32_t k = run.activeFrom; k < run.activeTo; ++k) {
-            const uint32_t i = active[k];
-            const ClipSpan& c = spans[i];
-            Playable& p = clips[i];
+            const ClipSpan& c = active[k].span;
+            Playable& p = *active[k].playable;
             p.m_time = c.clipIn + (time - c.start) * c.timeScale;
             double w = 1.0;
             if (c.easeIn > 0.0 && time - c.start < c.easeIn) w = (time - c.start) / c.easeIn;
@@ -561,8 +558,23 @@ void PlayableDirector::Tick(double dt) {
 void PlayableDirector::TickAll(double scaledDt, double unscaledDt) {
     Graveyard().clear();
     std::vector<Ref<PlayableDirector>>& list = Playing();
-    // Handlers of `stopped` may start other directors; those join from the next frame.
-    std::vector<Ref<PlayableDirector>> now = list;
+    // Handlers of `stopped` may start other directors; those join from the next frame. The
+    // frame's list is kept from one frame to the next (a tick inside a tick takes its own).
+    static std::vector<Ref<PlayableDirector>> kept;
+    static bool ticking = false;
+    std::vector<Ref<PlayableDirector>> own;
+    const bool outer = !ticking;
+    std::vector<Ref<PlayableDirector>>& now = outer ? kept : own;
+    now.assign(list.begin(), list.end());
+    ticking = true;
+    struct Done {
+        std::vector<Ref<PlayableDirector>>& now;
+        bool outer;
+        ~Done() {
+            now.clear();
+            if (outer) ticking = false;
+        }
+    } done{now, outer};
     for (Ref<PlayableDirector>& ref : now) {
         PlayableDirector* d = ref.get();
         if (!d || !d->m_valid || d->m_state != PlayState::Playing || !d->isActiveAndEnabled()) continue;

@@ -164,9 +164,14 @@ private:
         // Every clip start and end, sorted, once each: between two of them the set of playing
         // clips stays the same.
         std::vector<double> changes;
-        // The clips (indices of `spans`) active at the last full scan, in graph order, and the
-        // span of times [from, to) over which that stays so (empty when `to` <= `from`).
-        std::vector<uint32_t> active;
+        // The clips active at the last full scan, in graph order (each with a copy of its span,
+        // so that the steady evaluation reads one list in order), and the span of times
+        // [from, to) over which that stays so (empty when `to` <= `from`).
+        struct Active {
+            ClipSpan span;
+            Playable* playable;
+        };
+        std::vector<Active> active;
         double steadyFrom = 0.0, steadyTo = 0.0;
         void clear() {
             runs.clear();
