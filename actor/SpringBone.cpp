@@ -58,13 +58,6 @@ void SpringBone::SkipUpdate() {
     if (trs) trs->set_localRotation(lastRotation);
 }
 
-void SpringBone::KeepLength(const engine::Vector3& origin) {
-    V::Vector3SubToTempV3(currTipPos, origin, tempV3);
-    tempV3 = tempV3.normalized();
-    V::Vector3Mul(tempV3, springLength);
-    V::Vector3AddToTempV3(origin, tempV3, currTipPos);
-}
-
 void SpringBone::UpdateSpring(const SpringManager* manager) {
     if (!bStart || !manager) return;
     const float dt = SpringManager::UpdateInterval;
@@ -81,37 +74,49 @@ void SpringBone::UpdateSpring(const SpringManager* manager) {
     const float k = (isUseEachBoneForceSettings ? stiffnessForce : manager->stiffnessForce) * SpringManager::currentUpdateRateRatio;
     const float d = isUseEachBoneForceSettings ? dragForce : manager->dragForce;
 
+    // The step works on copies held in registers; the bone's tips are written back at the end.
+    engine::Vector3 curr = currTipPos;
+    const engine::Vector3 prev = prevTipPos;
+    engine::Vector3 t;
+    const float len = springLength;
+    auto keepLength = [&] {
+        V::Vector3SubToTempV3(curr, origin, t);
+        t = t.normalized();
+        V::Vector3Mul(t, len);
+        V::Vector3AddToTempV3(origin, t, curr);
+    };
+
     // Pull back to the rest direction.
     const engine::Vector3 aim = r * boneAxis;
     engine::Vector3 force = manager->GetPlatformDirection(aim);
     V::Vector3Mul(force, k * invDt2);
     // Damping.
-    V::Vector3SubToTempV3(prevTipPos, currTipPos, tempV3);
-    V::Vector3Mul(tempV3, d * invDt2);
-    V::Vector3Add(force, tempV3);
+    V::Vector3SubToTempV3(prev, curr, t);
+    V::Vector3Mul(t, d * invDt2);
+    V::Vector3Add(force, t);
     // The constant extra force (wind).
-    V::Vector3MulToTempV3(springForce, d * invDt2, tempV3);
-    V::Vector3Add(force, tempV3);
+    V::Vector3MulToTempV3(springForce, d * invDt2, t);
+    V::Vector3Add(force, t);
 
     if (mass > 0.0f) {
-        V::Vector3MulToTempV3(manager->gravity, mass, tempV3);
-        V::Vector3Add(force, tempV3);
+        V::Vector3MulToTempV3(manager->gravity, mass, t);
+        V::Vector3Add(force, t);
         // Swing: the turn of the tip about the manager's up axis since the last update.
         const engine::Transform* mt = manager->transform();
         const engine::Vector3 c = manager->GetPlatformPosition(mt->position());
         const engine::Vector3 up = manager->GetPlatformDirection(mt->up());
-        V::Vector3SubToTempV3(currTipPos, c, tempV3);
-        engine::Vector3 axisPoint = engine::Vector3::Project(tempV3, up);
+        V::Vector3SubToTempV3(curr, c, t);
+        engine::Vector3 axisPoint = engine::Vector3::Project(t, up);
         V::Vector3Add(axisPoint, c);
         engine::Vector3 a;
         engine::Vector3 b;
-        V::Vector3SubToTempV3(currTipPos, axisPoint, a);
-        V::Vector3SubToTempV3(prevTipPos, axisPoint, b);
+        V::Vector3SubToTempV3(curr, axisPoint, a);
+        V::Vector3SubToTempV3(prev, axisPoint, b);
         a.y = 0.0f;
         b.y = 0.0f;
         const float theta = engine::Vector3::Angle(a, b) / 360.0f;
-        V::Vector3MulToTempV3(a.normalized(), mass * theta * theta * invDt2, tempV3);
-        V::Vector3Add(force, tempV3);
+        V::Vector3MulToTempV3(a.normalized(), mass * theta * theta * invDt2, t);
+        V::Vector3Add(force, t);
     }
 
     if (!neighbors.empty()) {
@@ -119,48 +124,57 @@ void SpringBone::UpdateSpring(const SpringManager* manager) {
         for (const engine::Ref<SpringBone>& ref : neighbors) {
             const SpringBone* n = ref.get();
             if (!n) continue;
-            V::Vector3SubToTempV3(startTipPos, n->startTipPos, tempV3);
-            const float rest = tempV3.magnitude();
-            V::Vector3SubToTempV3(currTipPos, n->currTipPos, tempV3);
-            const float stretch = tempV3.magnitude() - rest;
+            V::Vector3SubToTempV3(startTipPos, n->startTipPos, t);
+            const float rest = t.magnitude();
+            V::Vector3SubToTempV3(curr, n->currTipPos, t);
+            const float stretch = t.magnitude() - rest;
             if (stretch > 0.0f) {
-                V::Vector3SubToTempV3(n->currTipPos, currTipPos, tempV3);
-                V::Vector3Mul(tempV3, stretch * neighborDrag * invDt2);
-                V::Vector3Add(pull, tempV3);
+                V::Vector3SubToTempV3(n->currTipPos, curr, t);
+                V::Vector3Mul(t, stretch * neighborDrag * invDt2);
+                V::Vector3Add(pull, t);
             }
         }
         V::Vector3Add(force, pull);
     }
 
     // Verlet step.
-    const engine::Vector3 old = currTipPos;
+    const engine::Vector3 old = curr;
     V::Vector3Mul(force, dt * dt);
-    V::Vector3Mul(currTipPos, 2.0f);
-    V::Vector3Sub(currTipPos, prevTipPos);
-    V::Vector3Add(currTipPos, force);
-    KeepLength(origin);
+    V::Vector3Mul(curr, 2.0f);
+    V::Vector3Sub(curr, prev);
+    V::Vector3Add(curr, force);
+    keepLength();
 
-    if (!manager->liveColliders().empty()) {
-        const engine::Vector3 prevWorld = manager->GetWorldPosition(prevTipPos);
+    const std::vector<SpringManager::LiveCollider>& colliders = manager->liveColliders();
+    if (!colliders.empty()) {
+        const engine::Vector3 prevWorld = manager->GetWorldPosition(prev);
+        const bool keepAfterHit = neighbors.size() <= 1;
+        const float br = radius;
+        const ColliderPart flags = collisionFlag;
+        // The tip in world space, taken again only when a collider has moved it.
+        engine::Vector3 tip = manager->GetWorldPosition(curr);
         engine::Vector3 hit;
-        for (const SpringManager::LiveCollider& c : manager->liveColliders()) {
-            if (!SharesPart(c.part, collisionFlag)) continue;
-            const engine::Vector3 tip = manager->GetWorldPosition(currTipPos);
+        for (const SpringManager::LiveCollider& c : colliders) {
+            if (!SharesPart(c.part, flags)) continue;
             const bool inside = c.shape.kind == SpringCollider::Shape::Kind::Other
-                                    ? c.collider->CalcCollisionPoint(tip, prevWorld, radius, hit)
-                                    : SpringCollider::Collide(c.shape, tip, radius, hit);
+                                    ? c.collider->CalcCollisionPoint(tip, prevWorld, br, hit)
+                                    : SpringCollider::Collide(c.shape, tip, br, hit);
             if (!inside) continue;
-            currTipPos = manager->GetPlatformPosition(hit);
-            if (neighbors.size() <= 1) KeepLength(origin);
+            curr = manager->GetPlatformPosition(hit);
+            if (keepAfterHit) keepLength();
+            tip = manager->GetWorldPosition(curr);
         }
     }
+    currTipPos = curr;
     prevTipPos = old;
 
     // Aim the bone at the tip.
-    V::Vector3SubToTempV3(currTipPos, origin, tempV3);
-    const engine::Vector3 to = manager->GetWorldDirection(tempV3);
+    V::Vector3SubToTempV3(curr, origin, t);
+    const engine::Vector3 to = manager->GetWorldDirection(t);
     const engine::Quaternion world = engine::Quaternion::FromToRotation(aim, to) * r;
-    trs->set_localRotation(parent ? engine::Quaternion::Inverse(parentRot) * world : world);
+    // The parent's rotation is a unit one: its conjugate undoes it (the write normalises).
+    const engine::Quaternion undo(-parentRot.x, -parentRot.y, -parentRot.z, parentRot.w);
+    trs->set_localRotation(parent ? undo * world : world);
     lastRotation = trs->localRotation();
 }
 

@@ -125,7 +125,6 @@ public:
 private:
     // The rest rotation is taken once, whichever of the bone and its manager wakes first.
     void TakeRest();
-    void KeepLength(const engine::Vector3& origin);
 
     engine::Ref<SpringManager> _springMgr;
     engine::Vector3 tempV3;

@@ -48,7 +48,7 @@ public:
     };
     const Shape& shape() const { return m_shape; }
     // Pushes `pos` (a tip of radius `br`) out of a sphere or capsule shape; false when outside.
-    static bool Collide(const Shape& shape, const engine::Vector3& pos, float br, engine::Vector3& p) {
+    [[gnu::always_inline]] static bool Collide(const Shape& shape, const engine::Vector3& pos, float br, engine::Vector3& p) {
         if (shape.kind == Shape::Kind::Sphere) return PushOut(shape.a, shape.r0 + br, pos, p);
         // The point of the segment closest to `pos`, with the radius there.
         float t = shape.len2 > 0.0f ? engine::Vector3::Dot(pos - shape.a, shape.seg) / shape.len2 : 0.0f;
@@ -58,7 +58,7 @@ public:
         return PushOut(shape.a + shape.seg * t, shape.r0 + (shape.r1 - shape.r0) * t + br, pos, p);
     }
     // Pushes `pos` out to the sphere of radius `r` about `centre`; false when it is outside.
-    static bool PushOut(const engine::Vector3& centre, float r, const engine::Vector3& pos, engine::Vector3& p) {
+    [[gnu::always_inline]] static bool PushOut(const engine::Vector3& centre, float r, const engine::Vector3& pos, engine::Vector3& p) {
         const engine::Vector3 d = pos - centre;
         if (d.sqrMagnitude() > r * r) {
             p = pos;
