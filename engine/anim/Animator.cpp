@@ -931,18 +931,25 @@ void Animator::AddLayerPose(int layerIndex, const Playing& p, float weight) {
     const LayerRun::StateCache* cache = CacheAt(static_cast<size_t>(layerIndex), static_cast<size_t>(p.state));
     const float length = cache ? cache->length : LengthOf(*s);
     const float norm = length > 0.0f ? p.time / length : 0.0f;
+    // The sums are reached through plain pointers: a curve's evaluation cannot move them.
+    float* const sum = m_layerSum.data();
+    float* const sumWeight = m_layerWeight.data();
+    const size_t sums = m_layerSum.size();
     auto add = [&](const AnimationClip* clip, float w) {
         if (!clip || clip->curves.empty() || w <= 0.0f) return;
         float t = norm * clip->length;
         if (clip->loop && clip->length > 0.0f) t = std::fmod(t, clip->length);
         const ClipBinding& b = BindingOf(clip);
-        for (size_t i = 0; i < b.targets.size(); ++i) {
-            const CurveTarget& ct = b.targets[i];
+        const CurveTarget* targets = b.targets.data();
+        const AnimationCurveBinding* curves = clip->curves.data();
+        const size_t count = b.targets.size();
+        for (size_t i = 0; i < count; ++i) {
+            const CurveTarget& ct = targets[i];
             if (ct.slot < 0) continue;
             const size_t k = static_cast<size_t>(ct.slot) * 3 + static_cast<size_t>(ct.component);
-            if (k >= m_layerSum.size()) continue;  // bound after this frame's sums began
-            m_layerSum[k] += w * clip->curves[i].curve.Evaluate(t);
-            m_layerWeight[k] += w;
+            if (k >= sums) continue;  // bound after this frame's sums began
+            sum[k] += w * curves[i].curve.Evaluate(t);
+            sumWeight[k] += w;
         }
     };
     if (!s->IsBlendTree()) {
@@ -1029,10 +1036,11 @@ void Animator::ApplyCurves() {
 
 void Animator::TickAll(float deltaTime) {
     std::vector<Ref<Animator>>& list = Enabled();
-    // Animators enabled by event handlers join from the next frame.
-    std::vector<Ref<Animator>> now = list;
-    for (Ref<Animator>& ref : now) {
-        Animator* a = ref.get();
+    // Animators enabled by event handlers join from the next frame: they are appended behind
+    // the ones counted here, and nothing leaves the list before the sweep below.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        Animator* a = list[i].get();
         if (!a || !a->isPlaying() || !a->isActiveAndEnabled()) continue;
         a->Tick(deltaTime);
     }
