@@ -125,6 +125,18 @@ function NilCalls()
   return none ~= nil, CU.HeadHeightOffset(none, a[1]), tostring(CU.GetActorHeadPos(none)), tostring(CU.GetActorBone(nil, "x"))
 end
 
+-- The player's record: kept by the actor manager, and the player actor dressed anew by
+-- UpdatePlayerApp alone.
+function PlayerRecord(g, id, full)
+  local d = Record(g)
+  d.id = id
+  if full then CU.UpdatePlayerApp(d) else CU.UpdatePlayerAppearanceData(d) end
+  return Zirvel.ActorManager.Instance.PlayerData.id
+end
+function RecordId(g) local d = a[g].m_data return d and d.id or -1 end
+function MakePlayer(g) a[g].isPlayer = true end
+function NoRecord() CU.UpdatePlayerApp(nil) CU.UpdatePlayerAppearanceData(nil) return Zirvel.ActorManager.Instance.PlayerData.id end
+
 function Unload(g) CU.UnloadActor(a[g]) end
 function Destroyed(g)
   return table.concat({
@@ -316,6 +328,22 @@ TEST_F(CoreUtilActorsScriptTest, NothingGivenForAnActorOrARecordDoesNoHarm) {
     EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "[ActorManager] Unload actor warning"));
     // The city takes a slot without an actor; it binds one when the player comes near.
     EXPECT_EQ(zirvel::AICity::Instance()->slots().size(), 1u);
+    harness.Step(5);
+}
+
+TEST_F(CoreUtilActorsScriptTest, ThePlayerRecordIsKeptAndOnlyUpdatePlayerAppDressesThePlayer) {
+    LoadAll();
+    Call("MakePlayer", {2});
+    // The record alone: the manager keeps it, the player actor keeps its own.
+    EXPECT_EQ(Call("PlayerRecord", {2, 7, false})[0].AsNumber(), 7);
+    EXPECT_EQ(Call("RecordId", {2})[0].AsNumber(), 1);
+    // The record and the player: the story's player actor loads it, the others do not.
+    EXPECT_EQ(Call("PlayerRecord", {2, 9, true})[0].AsNumber(), 9);
+    EXPECT_EQ(Call("RecordId", {2})[0].AsNumber(), 9);
+    EXPECT_EQ(Call("RecordId", {4})[0].AsNumber(), 1);
+    // Nothing given keeps the record.
+    EXPECT_EQ(Call("NoRecord")[0].AsNumber(), 9);
+    EXPECT_EQ(Call("RecordId", {2})[0].AsNumber(), 9);
     harness.Step(5);
 }
 
