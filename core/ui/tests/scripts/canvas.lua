@@ -21,6 +21,9 @@ return {
     canvas.planeDistance = 50
     C.eq(canvas.sortingOrder .. canvas.scaleFactor .. canvas.planeDistance, "3250", "settings")
     C.truthy(canvas.rectTransform, "rect transform")
+    C.eq(canvas.worldCamera, nil, "no world camera")
+    canvas.worldCamera = nil
+    C.eq(canvas.isRootCanvas, true, "still the root")
     C.raises(function() canvas.renderMode = 7 end, "no such mode")
     Canvas.ForceUpdateCanvases()
     local img = part("img", "Image")
@@ -91,9 +94,14 @@ return {
     b.interactable = false
     C.eq(b:IsInteractable(), false, "not interactable")
     C.eq(b.targetGraphic, nil, "no target graphic")
+    b.interactable = true
+    b:Select()
+    C.eq(EventSystem.current.currentSelectedGameObject, b.gameObject, "selected")
+    b.interactable = false
     b.targetGraphic = go.transform:Find("button").gameObject:GetComponent("Image")
     C.truthy(b.targetGraphic, "target graphic")
-    C.eq(b.isPointerInside or b.isPointerDown or b.hasSelection, false, "pointer state")
+    C.eq(b.isPointerInside or b.isPointerDown, false, "pointer state")
+    C.eq(b.hasSelection, true, "selected by Select")
     C.argError(function() b.onClick:AddListener(nil) end, "UIEvent.AddListener")
     C.argError(function() b.onClick:AddListener() end, "UIEvent.AddListener")
     C.argError(function() b.onClick:AddListener(1) end, "UIEvent.AddListener")

@@ -104,4 +104,34 @@ return {
     C.raises(function() GuiKit.EaseManager.Evaluate(-1, 0.5) end, "no ease type -1")
     C.raises(function() GuiKit.EaseManager.Evaluate(999, 0.5) end, "no ease type 999")
   end },
+
+  { "the remaining setters and the refusals of the factory and the root", function()
+    local g = GGraph.New()
+    g.pivotX = 0.25
+    g.scaleX = 3
+    C.eq(g.pivot.x .. "," .. g.scale.x, "0.25,3", "pivot x and scale x")
+    local img = GImage.New()
+    Zirvel.ExUIPackage.AddPackage("kit")
+    local m = UIPackage.CreateObject("kit", "Main")
+    img.texture = m:GetChild("pic").texture
+    C.eq(img.texture.width, 4, "a texture handed over")
+    img.texture = nil
+    C.eq(img.texture, nil, "cleared")
+    local root = GRoot.inst()
+    root:AddChild(m)
+    local popup = GComponent.New()
+    popup:SetSize(20, 20)
+    root:TogglePopup(popup, m:GetChild("title"))
+    C.eq(root.popupStack[1], popup, "shown below its target")
+    root:TogglePopup(popup, m:GetChild("title"))
+    C.eq(root.hasAnyPopup, false, "toggled away")
+    C.argError(function() root:TogglePopup(nil) end, "GRoot.TogglePopup")
+    C.argError(function() root:ShowTooltipsWin(nil) end, "GRoot.ShowTooltipsWin")
+    C.raises(function() UIObjectFactory.NewObject(nil) end, "no item")
+    popup:Dispose()
+    m:Dispose()
+    img:Dispose()
+    g:Dispose()
+    Zirvel.ExUIPackage.RemoveAllPackages()
+  end },
 }
