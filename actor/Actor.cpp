@@ -99,6 +99,7 @@ void Actor::OnDestroy() {
 }
 
 void Actor::Update() {
+    if (BattleCom* b = m_battlecom.get()) b->UpdateReal();
     m_appearance->Update();
     if (m_appearanceDirty && !m_appearance->IsLoading()) {
         m_appearanceDirty = false;
@@ -427,6 +428,7 @@ void Actor::SetSpringManagerParameters(float stiffness, float drag) { m_appearan
 void Actor::SetUpBattleCom() {
     if (m_battlecom) return;
     m_battlecom = gameObject()->AddComponent<BattleCom>();
+    m_battlecom->OnInit(this);
 }
 
 void Actor::DestroyBattleCom() {
@@ -435,6 +437,32 @@ void Actor::DestroyBattleCom() {
 }
 
 BattleCom* Actor::battleCom() const { return m_battlecom.get(); }
+
+void Actor::SetBattlePoint(engine::Transform* battlePoint) {
+    if (BattleCom* b = m_battlecom.get()) b->SetBattlePoint(battlePoint);
+}
+
+engine::Transform* Actor::GetBattlePoint() const {
+    if (BattleCom* b = m_battlecom.get()) return b->GetBattlePoint();
+    return transform();
+}
+
+void Actor::ActorHitTarget(const std::string& onHitConfig, Actor* target, int32_t hitCount) {
+    if (BattleCom* b = m_battlecom.get()) b->HitTarget(true, onHitConfig, target, hitCount);
+}
+
+void Actor::ActorHitSelf(int32_t hitCount) {
+    if (BattleCom* b = m_battlecom.get()) b->HitTarget(false, "", this, hitCount);
+}
+
+void Actor::PlayAttack(const std::string& skillConfigName, engine::lua::LuaTableRef luaSkillContextItem,
+                       const std::vector<Actor*>& target) {
+    if (BattleCom* b = m_battlecom.get()) b->PlaySkill(skillConfigName, std::move(luaSkillContextItem), target);
+}
+
+void Actor::SkipTimeline() {
+    if (BattleCom* b = m_battlecom.get()) b->SkipTimeLine();
+}
 
 void Actor::SetTouchable(bool touchable) {
     if (touchable == m_touchable) return;

@@ -14,6 +14,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector.h"
+#include "engine/lua/LuaRef.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -173,6 +174,14 @@ public:
     void SetUpBattleCom();
     void DestroyBattleCom();
     BattleCom* battleCom() const;
+    void SetBattlePoint(engine::Transform* battlePoint);
+    // The battle component's anchor, or this actor's transform without one.
+    engine::Transform* GetBattlePoint() const;
+    void ActorHitTarget(const std::string& onHitConfig, Actor* target, int32_t hitCount);
+    void ActorHitSelf(int32_t hitCount);
+    void PlayAttack(const std::string& skillConfigName, engine::lua::LuaTableRef luaSkillContextItem,
+                    const std::vector<Actor*>& target);
+    void SkipTimeline();
     void SetTouchable(bool touchable);
     void AddTouchAreaCom();
     bool hasTouchArea() const { return m_touchcom != nullptr; }

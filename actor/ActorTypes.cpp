@@ -10,6 +10,7 @@
 #include "actor/AnimatorCom.h"
 #include "actor/AppearanceData.h"
 #include "actor/BattleCom.h"
+#include "actor/SkillSequenceConfigItem.h"
 #include "actor/BindTarget.h"
 #include "actor/EffectManager.h"
 #include "actor/KneadFaceData.h"
@@ -28,6 +29,7 @@ void RegisterActorTypes() {
     RegisterBindTarget();
     KneadFace::RegisterKneadFaceTypes();
     engine::TypeRegistry::Get().Register<Actor>();
+    RegisterSkillTypes();
     engine::TypeRegistry::Get().Register<BattleCom>();
     engine::TypeRegistry::Get().Register<ReusableActor>();
     engine::TypeRegistry::Get().Register<ActorManager>();

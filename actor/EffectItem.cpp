@@ -30,7 +30,7 @@ Transform* EffectItem::BoneOf(Actor* actor, const std::string& name) {
     return Recursion::FindChild(actor->transform(), name);
 }
 
-Transform* EffectItem::BattlePointOf(Actor* actor) { return actor ? actor->transform() : nullptr; }
+Transform* EffectItem::BattlePointOf(Actor* actor) { return actor ? actor->GetBattlePoint() : nullptr; }
 
 Transform* EffectItem::Room() { return currentRoom ? currentRoom() : nullptr; }
 
@@ -193,7 +193,11 @@ void AnimEffect::Hit() {
     if (!config || !config->shouldHit) return;
     Actor* sourceActor = ActorOf(source.get());
     Actor* targetActor = ActorOf(target.get());
-    if (sourceActor && targetActor && actorHitTarget) actorHitTarget(sourceActor, config->onHitConfig, targetActor, hitCount);
+    if (!sourceActor || !targetActor) return;
+    if (actorHitTarget)
+        actorHitTarget(sourceActor, config->onHitConfig, targetActor, hitCount);
+    else
+        sourceActor->ActorHitTarget(config->onHitConfig, targetActor, hitCount);
 }
 
 void BuffEffect::SetData(Transform* target_, Transform* source_, DieCallback callback, float overrideDuration,

@@ -100,8 +100,8 @@ public:
     void PlayFlyToTarget();
     void Hit();
 
-    // Delivers a flying effect's hit: source actor, hit configuration, target actor, hit count.
-    // Filled in by the battle layer; without it a hit is only marked.
+    // Where a flying effect's hit goes (source actor, hit configuration, target actor, hit
+    // count) when set; otherwise to the source actor's ActorHitTarget.
     static inline std::function<void(Actor*, const std::string&, Actor*, int32_t)> actorHitTarget;
 
     engine::Vector3 midPoint{0, 0, 0};

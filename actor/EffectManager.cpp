@@ -1,5 +1,7 @@
 #include "actor/EffectManager.h"
 
+#include "actor/BattleCom.h"
+
 #include <algorithm>
 
 #include "core/base/GameDebug.h"
@@ -77,6 +79,17 @@ void EffectManager::CreateEffect(const std::string& name, engine::Transform* sou
         }
         if (startCallback) startCallback(nullptr);
         if (endCallback) endCallback();
+    });
+}
+
+void EffectManager::CreateBattleEffect(const EffectPoint& pointConfig, engine::Transform* source, engine::Transform* target,
+                                       BattleCom* battleCom, int32_t hitCount) {
+    engine::Ref<engine::Transform> src(source), tgt(target);
+    engine::Ref<BattleCom> com(battleCom);
+    LoadEffect(GetEffectPath(pointConfig.effectConfigName), [src, tgt, com, pointConfig, hitCount](EffectItem* item) {
+        if (!item) return;
+        if (BattleCom* c = com.get()) c->AddBattleEffect(item, pointConfig);
+        item->SetData(tgt.get(), src.get(), nullptr, pointConfig.overrideDuration, hitCount, pointConfig.playbackSpeed);
     });
 }
 

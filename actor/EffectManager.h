@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actor/EffectItem.h"
+#include "actor/SkillSequenceConfigItem.h"
 #include "core/base/DelayHandle.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Behaviour.h"
@@ -17,6 +18,8 @@ class Transform;
 }  // namespace engine
 
 namespace zirvel {
+
+class BattleCom;
 
 // A loaded effect configuration and how many live instances were made from it.
 struct EffectConfigInfo {
@@ -55,6 +58,10 @@ public:
     // made, or the configuration did not load: `endCallback` then runs at once).
     void CreateEffect(const std::string& name, engine::Transform* source, engine::Transform* target,
                       ObjectCallback startCallback, std::function<void()> endCallback);
+    // Starts the effect of a skill's effect point for the battle component: the instance goes to
+    // the component's clean-up list first, then starts with the point's life and speed.
+    void CreateBattleEffect(const EffectPoint& pointConfig, engine::Transform* source, engine::Transform* target,
+                            BattleCom* battleCom, int32_t hitCount);
     // Prepares the named effect without starting it; the callback gets its object or none.
     void CreateEffect(const std::string& name, ObjectCallback callback);
     // An instance of the template at `path` without configuration (kind Normal); the callback

@@ -6,6 +6,7 @@
 #include "pack/ContentTree.h"
 #include "pack/IndexFile.h"
 #include "pack/ActorTemplateCheck.h"
+#include "pack/AssetChecks.h"
 #include "pack/RenderAssetCheck.h"
 #include "pack/TimelineCheck.h"
 #include "pack/UIPackageCheck.h"
@@ -207,6 +208,7 @@ bool BuildContent(const std::string& tree, const std::string& outText, const Bui
         if (!CheckRenderAsset(a.format.kind, a.displayPath, imported[i].data, error)) return false;
         if (!CheckActorTemplate(a.format.kind, a.displayPath, imported[i].data, error)) return false;
         if (!CheckTimeline(a.format.kind, a.displayPath, imported[i].data, error)) return false;
+        if (!RunAddedChecks(a.format.kind, a.displayPath, imported[i].data, error)) return false;
     }
     std::vector<ImportedAsset> builtins(content.builtins.size());
     std::vector<std::vector<std::string>> builtinRefs(content.builtins.size());

@@ -14,6 +14,7 @@
 #include "resources/ExamPerformance.h"
 #include "scene/SceneTypes.h"
 #include "story/BattleLoader.h"
+#include "story/BattleServices.h"
 #include "story/DialogueConfig.h"
 #include "story/EventAreaLoader.h"
 #include "story/Interactable.h"
@@ -32,6 +33,7 @@ void RegisterStoryTypes() {
     engine::RegisterAudioTypes();
     engine::RegisterTimelineTypes();
     engine::RegisterVcamTypes();
+    InstallBattleServices();
     // Effects rooted in the room: the current map's room, else the story's way-point "room".
     EffectItem::currentRoom = [] {
         LevelManager* levels = GameRoot::ExistingLevels();

@@ -1,5 +1,7 @@
 #include "story/TimelineClipAssets.h"
 
+#include "engine/scene/Transform.h"
+
 namespace zirvel {
 
 // No behaviour can have been made yet (clips are not played before the tracks exist), so there
@@ -8,6 +10,14 @@ void ActorChargeAsset::ReBind(engine::GameObject* self, engine::GameObject* targ
     selfGO = self;
     targetGo = target;
     hasChange = true;
+}
+
+void ActorChargeAsset::BindForBattle(const std::function<engine::Object*(BindTarget)>& resolve) {
+    ReBind(dynamic_cast<engine::GameObject*>(resolve(selfBinding)), dynamic_cast<engine::GameObject*>(resolve(targetBinding)));
+}
+
+void TimelineEffectAsset::BindForBattle(const std::function<engine::Object*(BindTarget)>& resolve) {
+    ReBind(dynamic_cast<engine::Transform*>(resolve(targetBinding)));
 }
 
 void TimelineEffectAsset::ReBind(engine::Transform* target) {

@@ -15,6 +15,7 @@
 #include "core/facade/CoreUtilViewBindings.h"
 #include "core/facade/NavigationBindings.h"
 #include "core/facade/TimelineBindings.h"
+#include "core/lua/BattleBindings.h"
 #include "core/lua/LuaConst.h"
 #include "core/ui/ExUIPackageBindings.h"
 #include "core/ui/UIPartsBindings.h"
@@ -260,6 +261,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindTimelinesAndCameras(s);
     BindSkeletonAndWebView(s);
     BindVantrel(s);
+    BindBattle(s);
     // Last: it binds the classes its rows take only where no binding above has.
     BindCoreUtilView(s);
 }

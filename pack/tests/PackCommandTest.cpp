@@ -225,3 +225,63 @@ TEST(PackCommand, ListShowsBundlesAssetsAndBuiltins) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("  (encrypted bundle and no key set)\n"), std::string::npos) << r.out;
 }
+
+namespace {
+
+// The built tool knows the game's types: timelines with the game's clips pack, and a skill
+// configuration is checked as the game reads it.
+TEST(PackCommand, TheToolChecksGameTimelinesAndSkillConfigurations) {
+    ContentBuilder c;
+    Tree(c);
+    c.Json("Assets/GameRes/skill/timeline/beam.playable",
+           {{"tracks",
+             {{{"kind", "CinemachineTrack"}, {"name", "Shots"}, {"clips", {{{"duration", 1}, {"displayName", "CloseUp"}}}}},
+              {{"kind", "TrackAsset"},
+               {"name", "Charge"},
+               {"clips",
+                {{{"duration", 1},
+                  {"asset", {{"type", "ActorChargeAsset"}, {"fields", {{"selfBinding", "Attacker"}, {"targetBinding", "Enemy1"}}}}}},
+                 {{"duration", 1}, {"asset", {{"type", "TimelineEffectAsset"}, {"fields", {{"targetBinding", "MainCameraTran"}}}}}}}}}}}});
+    c.Json("Assets/GameRes/skillconfigs/beam.asset",
+           {{"type", "SkillSequenceConfigItem"},
+            {"fields",
+             {{"actionName", "cast"},
+              {"duration", 2},
+              {"timelineAsset", {{"$asset", "Assets/GameRes/skill/timeline/beam.playable"}}},
+              {"binds", {"MainCamera", "Attacker", 31}},
+              {"effectSequence", {{{"effectConfigName", "fx_bolt"}, {"invokeTime", 0.5}, {"isBullet", true}}}},
+              {"hitRatioList", {{{"hitRatio", 10}, {"modifiers", ""}}}},
+              {"soundEffectPoints", {{{"path", "Assets/GameRes/audio/a.wav"}, {"invokeTime", 0.1}, {"duration", 1}}}},
+              {"shakeScreenPoints", {{{"amplitude", 0.1}, {"duration", 0.2}, {"invokeTime", 0.3}}}},
+              {"hitAnimPoints", {{{"invokeTime", 0.3}}}},
+              {"vcamPrefabPath", "Assets/GameRes/skill/vcam/rig.prefab"}}}});
+    c.Runtime("");
+    ASSERT_TRUE(c.WriteTree());
+    const std::string src = c.sourceDir();
+    const std::string out = c.root() + "/out";
+    fs::create_directories(c.root() + "/rt");
+    Ran good = RunTool({"build", src, out, "--runtime", c.root() + "/rt"}, c.root());
+    EXPECT_EQ(good.code, 0) << good.err;
+    EXPECT_TRUE(good.err.empty()) << good.err;
+    fs::remove_all(out);
+
+    const std::string bad = src + "/Assets/GameRes/skillconfigs/bad.asset";
+    struct Case {
+        const char* fields;
+        const char* problem;
+    };
+    for (const Case& k : {Case{R"({"binds": ["Attacker", "Nobody"]})", "field 'binds"},
+                          Case{R"({"duration": "long"})", "field 'duration'"},
+                          Case{R"({"effectSequence": [{"effectConfigName": "x", "when": 1}]})", "when"},
+                          Case{R"({"speed": 2})", "speed"}}) {
+        std::ofstream(bad) << R"({"type": "SkillSequenceConfigItem", "fields": )" << k.fields << "}";
+        Ran r = RunTool({"build", src, out, "--runtime", c.root() + "/rt"}, c.root());
+        EXPECT_EQ(r.code, 1) << k.fields;
+        EXPECT_EQ(r.err.rfind("zirvel-pack: " + bad + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(k.problem), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+}  // namespace

@@ -280,8 +280,8 @@ TEST_F(AudioManagerTest, BattleSoundPlaysItsCueAndReleasesItsClip) {
     EXPECT_TRUE(item->playDirty);
     EXPECT_EQ(item->clip_path, kHit);
     EXPECT_EQ(Refs(kHit), 1);
-    ASSERT_EQ(com->battleSounds.size(), 1u);
-    EXPECT_EQ(com->battleSounds[0].item.get(), item);
+    ASSERT_EQ(com->sounds().size(), 1u);
+    EXPECT_EQ(com->sounds()[0].SoundEffectItem.get(), item);
 
     engine::Ref<zirvel::SoundEffectItem> alive(item);
     ASSERT_TRUE(harness.StepUntil([&] { return !alive; }, 30));  // 0.4 s
@@ -304,7 +304,7 @@ TEST_F(AudioManagerTest, BattleSoundPlaysItsCueAndReleasesItsClip) {
     harness.Step(10);
     EXPECT_TRUE(audio->soundEffectList.empty());
     EXPECT_EQ(Refs(missing), 0);
-    EXPECT_EQ(com->battleSounds.size(), 1u);
+    EXPECT_EQ(com->sounds().size(), 1u);
 }
 
 TEST(BattleComTest, SoundsAreKeptLatestEndFirst) {
@@ -315,9 +315,9 @@ TEST(BattleComTest, SoundsAreKeptLatestEndFirst) {
     } cues[] = {{0.5f, 0.5f}, {1.0f, 2.0f}, {0.0f, 2.0f}, {2.5f, 0.5f}};
     for (const auto& c : cues) com->AddBattleSound({"x", c.start, c.duration, 1.0f, 0.0f}, nullptr);
     std::vector<float> ends;
-    for (const auto& s : com->battleSounds) ends.push_back(s.cue.invokeTime + s.cue.duration);
+    for (const auto& s : com->sounds()) ends.push_back(s.SoundEffectPoint.invokeTime + s.SoundEffectPoint.duration);
     EXPECT_EQ(ends, (std::vector<float>{3.0f, 3.0f, 2.0f, 1.0f}));
-    EXPECT_EQ(com->battleSounds[0].cue.invokeTime, 1.0f);  // of equal ends, the earlier recorded first
+    EXPECT_EQ(com->sounds()[0].SoundEffectPoint.invokeTime, 1.0f);  // of equal ends, the earlier recorded first
 }
 
 }  // namespace
