@@ -79,6 +79,9 @@ Actor* BattleCom::Target(size_t index) const {
 void BattleCom::PlaySkill(const std::string& skillConfigName, engine::lua::LuaTableRef luaSkillContextItem,
                           const std::vector<Actor*>& target) {
     if (!curSkillContext) curSkillContext = std::make_unique<SkillContextItem>();
+    // A skill cut short by the next one gives back the camera and the rig its timeline holds:
+    // the reset below would otherwise leave them to no one.
+    if (curSkillContext->hasPlayTimeline && !curSkillContext->hasClearTimeline) ClearTimeline();
     SkillContextItem& c = *curSkillContext;
     c.attacker = m_actor;
     c.target.assign(target.begin(), target.end());

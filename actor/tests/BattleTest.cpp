@@ -234,7 +234,10 @@ protected:
     }
     // Steps until the skill timer has reached `t` (one frame is 0.125 s).
     void StepTo(float t) {
-        while (com()->state() == zirvel::SkillPretendingState::PRETENDING && com()->skillTimer() < t) harness.Step(1);
+        while (com()->state() == zirvel::SkillPretendingState::PRETENDING && com()->skillTimer() < t) {
+            harness.Step(1);
+            soundsSeen = std::max(soundsSeen, com()->sounds().size());
+        }
     }
     int Refs(const std::string& path) const {
         const auto* info = GameZirvel::game()->resManager->FindLoadInfo(path);
@@ -274,6 +277,7 @@ protected:
 
     Actor* hero = nullptr;
     std::vector<Actor*> foes;
+    size_t soundsSeen = 0;  // the most skill sounds the component held at once
 };
 
 TEST_F(BattleTest, ConfigurationsLoadOnceAndAreOrderedByTheExchangeRule) {
@@ -395,7 +399,8 @@ TEST_F(BattleTest, MeleeSkillMovesInStrikesAndTellsTheScriptEveryHitAndItsEnd) {
     EXPECT_EQ(hero->transform()->position(), Vector3(0, 0, 1));  // 1 in front of the target
     StepTo(1.0f);
     EXPECT_EQ(hero->transform()->position(), Vector3(0, 0, 1));
-    EXPECT_TRUE(com()->sounds().empty());  // the sound was cut after its time
+    EXPECT_EQ(soundsSeen, 1u);  // the audio service played the sound and handed it back
+    EXPECT_TRUE(com()->sounds().empty());  // and it was cut after its time
     harness.StepUntil([&] { return com()->state() == zirvel::SkillPretendingState::NONE; }, 20);
     // Each bullet hit every target with the next count and its ratio; then the end.
     EXPECT_EQ(Sorted(Log()), Sorted("camera cam hero(Clone)|" + Hits("slash", 30, 1) + Hits("slash", 70, 2) + "end slash"));
@@ -530,6 +535,27 @@ TEST_F(BattleTest, SkillEndingBeforeItsTimelineStillCleansTheTimelineUp) {
     harness.Step(1);
     EXPECT_FALSE(rig);
     EXPECT_EQ(Refs(kRig), 0);
+}
+
+TEST_F(BattleTest, ASkillStartedDuringATimelineGivesTheCameraAndTheRigBack) {
+    Describe();
+    zirvel::MapLoader2* map = PlaceMap();
+    auto* brain = map->talkCam->GetComponent<engine::CinemachineBrain>();
+    Attack("beam", 1);
+    WaitRunning();
+    StepTo(0.5f);
+    engine::Ref<GameObject> rig(com()->rig());
+    ASSERT_TRUE(rig);
+    Attack("slash", 1);
+    EXPECT_FALSE(brain->enabled());
+    EXPECT_EQ(map->talkCam->transform()->position(), Vector3(0, 5, -10));
+    EXPECT_FALSE(Director()->isValid());
+    EXPECT_FALSE(Call("InTimeline")[0].AsBool());
+    harness.Step(1);
+    EXPECT_FALSE(rig);
+    EXPECT_EQ(Refs(kRig), 0);
+    harness.StepUntil([&] { return com()->state() == zirvel::SkillPretendingState::NONE; }, 30);
+    EXPECT_EQ(Log(), "end slash");
 }
 
 TEST_F(BattleTest, HitsCountsAndRatiosReachTheScript) {

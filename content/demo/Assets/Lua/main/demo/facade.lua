@@ -8,6 +8,7 @@ local actors = require "demo.actors"
 local anim = require "demo.anim"
 local walk = require "demo.walk"
 local extras = require "demo.extras"
+local battle = require "demo.battle"
 
 local CoreUtil = Zirvel.CoreUtil
 local facade = {}
@@ -67,13 +68,13 @@ function facade.Run()
     actors.Run(function()
       walk.Run(function()
         anim.Run(function()
-          face.RunOnActor(function() extras.Run(function()
+          face.RunOnActor(function() extras.Run(function() battle.Run(function()
             moveFile()
             request(function()
               say("the demo is done; CoreUtil.ExitGame ends the run")
               CoreUtil.ExitGame()
             end)
-          end) end)
+          end) end) end)
         end)
       end)
     end)
