@@ -299,9 +299,14 @@ void Transform::set_rotation(Quaternion q) {
 
 Vector3 Transform::lossyScale() const {
     UpdateWorld();
-    // The world matrix with the world rotation taken out; its diagonal is the scale.
-    Matrix4x4 unrotated = Matrix4x4::Rotate(Quaternion::Inverse(m_worldRotation)) * m_localToWorld;
-    return Vector3(unrotated.m00, unrotated.m11, unrotated.m22);
+    // The world matrix with the world rotation taken out; its diagonal is the scale. Only the
+    // three diagonal entries of that product are formed, each summed in the order of the full
+    // matrix product (row of the rotation times column of the world matrix).
+    const Matrix4x4 r = Matrix4x4::Rotate(Quaternion::Inverse(m_worldRotation));
+    const Matrix4x4& m = m_localToWorld;
+    return Vector3(r.m00 * m.m00 + r.m01 * m.m10 + r.m02 * m.m20 + r.m03 * m.m30,
+                   r.m10 * m.m01 + r.m11 * m.m11 + r.m12 * m.m21 + r.m13 * m.m31,
+                   r.m20 * m.m02 + r.m21 * m.m12 + r.m22 * m.m22 + r.m23 * m.m32);
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {

@@ -84,6 +84,37 @@ TEST_F(TransformTest, LossyScaleMultipliesThroughUniformRotatedParents) {
     EXPECT_TRUE(Near(child->lossyScale(), Vector3(2, 6, 1)));
 }
 
+// The scale is the diagonal of the world matrix with the world rotation taken out, to the bit.
+TEST_F(TransformTest, LossyScaleIsTheDiagonalOfTheUnrotatedWorldMatrix) {
+    struct Case {
+        Vector3 parentEuler, parentScale, childEuler, childScale;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},
+        {{0, 90, 0}, {2, 2, 2}, {0, 0, 0}, {1, 3, 0.5f}},
+        {{33, -71, 12}, {1.5f, 0.25f, 4}, {-5, 140, 80}, {0.3f, 7, -2}},
+        {{180, 0, 180}, {-1, 2, 1}, {45, 45, 45}, {0, 1, 1}},
+        {{0.001f, 359.9f, 90}, {1e-3f, 1e3f, 1}, {10, 20, 30}, {5, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        Transform* parent = GameObject::Create("parent")->transform();
+        parent->set_localEulerAngles(c.parentEuler);
+        parent->set_localScale(c.parentScale);
+        parent->set_localPosition(Vector3(1, -2, 3));
+        Transform* child = GameObject::Create("child", parent)->transform();
+        child->set_localEulerAngles(c.childEuler);
+        child->set_localScale(c.childScale);
+        for (Transform* t : {parent, child}) {
+            const engine::Matrix4x4 world = t->localToWorldMatrix();
+            const engine::Matrix4x4 unrotated = engine::Matrix4x4::Rotate(Quaternion::Inverse(t->rotation())) * world;
+            const Vector3 s = t->lossyScale();
+            EXPECT_EQ(s.x, unrotated.m00);
+            EXPECT_EQ(s.y, unrotated.m11);
+            EXPECT_EQ(s.z, unrotated.m22);
+        }
+    }
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPoseOnlyWhenAsked) {
     Transform* parent = MakeParent();
     Transform* a = GameObject::Create("a")->transform();
