@@ -117,6 +117,17 @@ std::vector<std::string> Names() {
 // The frames one round of effects lives, found once by the effect run and kept by the plain one.
 int g_frames = 0;
 
+// The same figure when the plain side runs first (repetitions in random order): a short effect
+// run of its own finds it, ended before the plain side boots its game.
+int FramesPerRound(bool persistentSource) {
+    if (g_frames > 0) return g_frames;
+    GameRun run(persistentSource);
+    std::vector<std::string> names = Names();
+    PlayAll(run, names);
+    g_frames = PlayAll(run, names);
+    return g_frames;
+}
+
 void EffectManagerRounds(benchmark::State& state, bool persistentSource) {
     GameRun run(persistentSource);
     std::vector<std::string> names = Names();
@@ -134,11 +145,11 @@ void EffectManagerRounds(benchmark::State& state, bool persistentSource) {
 }
 
 void InstantiateDestroyRounds(benchmark::State& state, bool persistentSource) {
-    GameRun run(persistentSource);
-    if (g_frames <= 0) {
+    if (FramesPerRound(persistentSource) <= 0) {
         state.SkipWithError("no frame count from the effect run");
         return;
     }
+    GameRun run(persistentSource);
     std::vector<engine::GameObject*> templates;
     for (int i = 0; i < kKinds; ++i)
         templates.push_back(dynamic_cast<engine::GameObject*>(run.game->resManager->LoadSync(TemplatePath(i))));
