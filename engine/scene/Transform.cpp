@@ -105,6 +105,13 @@ bool Transform::IsChildOf(const Transform* parent) const {
     return false;
 }
 
+namespace {
+std::vector<GameObject*>& ParentChangeStack() {
+    static std::vector<GameObject*> stack;
+    return stack;
+}
+}  // namespace
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent) return;
     GameObject* go = gameObject();
@@ -158,9 +165,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     MarkDirty();
 
     // Components that were live and awake hear about it, then activity follows the new parent.
-    std::vector<GameObject*> subtree;
-    go->CollectActiveSubtree(subtree);
-    for (GameObject* member : subtree) {
+    // The members are gathered on a stack shared by all moves (a handler may move objects in
+    // turn: its members go above these and are taken off again before it returns).
+    std::vector<GameObject*>& stack = ParentChangeStack();
+    const size_t base = stack.size();
+    go->CollectActiveSubtree(stack);
+    const size_t end = stack.size();
+    for (size_t k = base; k < end; ++k) {
+        GameObject* member = stack[k];
         if (!member->m_activeInHierarchy) continue;
         // A Transform alone hears nothing: it has no handler of its own.
         if (member->m_components.size() == 1 && member->m_components.front() == member->m_transform) continue;
@@ -171,6 +183,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             detail::Guard([c] { c->OnTransformParentChanged(); });
         }
     }
+    stack.resize(base);
     if (go->alive()) go->UpdateActiveInHierarchy();
 }
 

@@ -363,6 +363,31 @@ TEST_F(TransformTest, FindWalksDirectChildPathsIncludingInactive) {
     EXPECT_FALSE(root->IsChildOf(b));
 }
 
+// A handler that moves another tree while its own tree is being told: both trees hear it, every
+// member once, in order, and the outer move goes on with the members it had left.
+TEST_F(TransformTest, ParentChangeHandlersMayMoveOtherTrees) {
+    GameObject* holder = GameObject::Create("holder");
+    GameObject* a = GameObject::Create("a");
+    GameObject* a1 = GameObject::Create("a1", a->transform());
+    GameObject* a2 = GameObject::Create("a2", a->transform());
+    GameObject* b = GameObject::Create("b");
+    GameObject* b1 = GameObject::Create("b1", b->transform());
+    a->AddComponent<scenetest::Probe>("A");
+    auto* p1 = a1->AddComponent<scenetest::Probe>("A1");
+    a2->AddComponent<scenetest::Probe>("A2");
+    b->AddComponent<scenetest::Probe>("B");
+    b1->AddComponent<scenetest::Probe>("B1");
+    p1->onParentChanged = [&](scenetest::Probe&) { b->transform()->SetParent(holder->transform()); };
+    scenetest::Trace().clear();
+    a->transform()->SetParent(holder->transform());
+    EXPECT_EQ(scenetest::Trace(), (std::vector<std::string>{"A.OnTransformParentChanged", "A1.OnTransformParentChanged",
+                                                            "B.OnTransformParentChanged", "B1.OnTransformParentChanged",
+                                                            "A2.OnTransformParentChanged"}));
+    EXPECT_EQ(a->transform()->parent(), holder->transform());
+    EXPECT_EQ(b->transform()->parent(), holder->transform());
+    scenetest::Trace().clear();
+}
+
 TEST_F(TransformTest, ParentChangeNotifiesAndFollowsTheNewParentsActivity) {
     GameObject* inactive = GameObject::Create("inactive");
     inactive->SetActive(false);
