@@ -111,6 +111,12 @@ void GameObject::PropagateActive(bool parentActive) {
     }
     const std::vector<Transform*>& children = m_transform->m_children.items();
     if (children.empty()) return;
+    if (children.size() == 1) {
+        // One child (a link of a bone chain): the copy of the list is that one pointer.
+        Transform* t = children.front();
+        if (t->m_parent == m_transform && t->alive()) t->gameObject()->PropagateActive(m_activeInHierarchy);
+        return;
+    }
     detail::Snapshot<Transform> kids(children);
     for (size_t i = 0; i < kids.size(); ++i) {
         Transform* t = kids[i];
