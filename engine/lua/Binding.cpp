@@ -206,6 +206,24 @@ void RaiseStale(lua_State* L, int index, const char* member) {
     RaiseError(L, "attempt to use a destroyed object of class " + cls + " (member '" + member + "')");
 }
 
+void RaiseStaleArgument(lua_State* L, int index) {
+    // A member with one overload calls it directly (upvalues: overload, set); one with several
+    // dispatches through its set (the only upvalue).
+    auto* set = static_cast<MethodSet*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (!set) set = static_cast<MethodSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int arg = index;
+    std::string member = "?";
+    if (set) {
+        member = set->fullName;
+        using K = MethodSet::Kind;
+        if (set->kind == K::Method || set->kind == K::Getter || set->kind == K::Setter) --arg;  // self comes first
+    }
+    Box* b = ToBox(L, index);
+    std::string cls = b && b->cls ? b->cls->name : "?";
+    RaiseError(L, "attempt to use a destroyed object of class " + cls + " (argument " + std::to_string(arg) + " of " +
+                      member + ")");
+}
+
 void PushObject(lua_State* L, Object* obj, ClassRecord* staticCls) {
     if (!obj || !obj->alive()) {
         lua_pushnil(L);

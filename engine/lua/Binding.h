@@ -148,6 +148,12 @@ inline void* InstanceOf(lua_State* L, int index, const ClassRecord* cls, bool* s
     return ClassRecord::ValueAs(b, cls);
 }
 [[noreturn]] void RaiseStale(lua_State* L, int index, const char* member);
+// Refuses a destroyed object handed to the running bound member as the argument at `index`.
+[[noreturn]] void RaiseStaleArgument(lua_State* L, int index);
+inline void RefuseDestroyed(lua_State* L, int index) {
+    Box* b = ToBox(L, index);
+    if (b && b->kind == BoxKind::Object && !static_cast<ObjectBox*>(b)->ref.get()) RaiseStaleArgument(L, index);
+}
 
 // Pushes `obj` as its one userdata in this state (nil for null or destroyed objects). The
 // class is the one bound for the dynamic type, else `staticCls`; with neither, pushes nil and

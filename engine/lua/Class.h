@@ -104,6 +104,21 @@ bool ArgsMatch(lua_State* L, int first, std::index_sequence<I...>) {
     return (Stack<Bare<A>>::Is(L, first + static_cast<int>(I)) && ...);
 }
 
+// Engine objects among the arguments: a destroyed one is refused, not passed on as null.
+template <class A>
+struct IsObjectArg : std::false_type {};
+template <class T>
+struct IsObjectArg<T*> : std::is_base_of<Object, std::remove_cv_t<T>> {};
+template <class T>
+struct IsObjectArg<Ref<T>> : std::true_type {};
+
+template <class... A, size_t... I>
+void RefuseDestroyedArgs(lua_State* L, int first, std::index_sequence<I...>) {
+    (void)L;
+    (void)first;
+    ((IsObjectArg<Bare<A>>::value ? RefuseDestroyed(L, first + static_cast<int>(I)) : void()), ...);
+}
+
 // Calls f(pre..., converted args...) and pushes its results.
 template <class R, class... A, class F, class... Pre, size_t... I>
 int CallAndPush(lua_State* L, F& f, int first, std::index_sequence<I...>, Pre&&... pre) {
@@ -139,6 +154,7 @@ struct InstanceOverload<T, F, SelfParam, R, std::tuple<A...>> final : Overload {
             return -1;
         }
         if (!ArgsMatch<A...>(L, 2, std::index_sequence_for<A...>{})) return -1;
+        RefuseDestroyedArgs<A...>(L, 2, std::index_sequence_for<A...>{});
         T* self = CastSelf<T>(p);
         if constexpr (std::is_member_function_pointer_v<F>) {
             return CallAndPush<R, A...>(L, f, 2, std::index_sequence_for<A...>{}, self);
@@ -158,6 +174,7 @@ struct StaticOverload<F, R, std::tuple<A...>> final : Overload {
     int TryCall(lua_State* L, int top) override {
         if (top != static_cast<int>(sizeof...(A))) return -1;
         if (!ArgsMatch<A...>(L, 1, std::index_sequence_for<A...>{})) return -1;
+        RefuseDestroyedArgs<A...>(L, 1, std::index_sequence_for<A...>{});
         return CallAndPush<R, A...>(L, f, 1, std::index_sequence_for<A...>{});
     }
 };
@@ -170,6 +187,7 @@ struct ValueCtorOverload final : Overload {
     int TryCall(lua_State* L, int top) override {
         if (top != static_cast<int>(sizeof...(A))) return -1;
         if (!ArgsMatch<A...>(L, 1, std::index_sequence_for<A...>{})) return -1;
+        RefuseDestroyedArgs<A...>(L, 1, std::index_sequence_for<A...>{});
         Construct(L, std::index_sequence_for<A...>{});
         return 1;
     }
@@ -233,6 +251,7 @@ struct SetterOverload final : Overload {
             return -1;
         }
         if (!Stack<Bare<V>>::Is(L, 2)) return -1;
+        RefuseDestroyedArgs<V>(L, 2, std::index_sequence_for<V>{});
         T* self = CastSelf<T>(p);
         if constexpr (std::is_member_object_pointer_v<S>) {
             self->*s = Stack<Bare<V>>::Get(L, 2);

@@ -265,10 +265,13 @@ TEST_F(LuaClassTest, DestroyedObjects) {
               "[string \"chunk\"]:1: attempt to use a destroyed object of class Zirvel.Unit (member 'Heal')");
     EXPECT_EQ(ErrorOf(s, "u.level = 1"),
               "[string \"chunk\"]:1: attempt to use a destroyed object of class Zirvel.Unit (member 'level')");
-    // Passing a stale userdata as an argument passes null.
+    // Passing a stale userdata as an argument is refused, naming the member and the argument;
+    // nil still passes as null.
     Unit alive("alive");
     s.SetGlobal("alive", &alive);
-    EXPECT_EQ(s.DoString("return alive:Pick(u)")[0].AsString(), "nil");
+    EXPECT_EQ(ErrorOf(s, "return alive:Pick(u)"),
+              "[string \"chunk\"]:1: attempt to use a destroyed object of class Zirvel.Unit (argument 1 of Zirvel.Unit.Pick)");
+    EXPECT_EQ(s.DoString("return alive:Pick(nil)")[0].AsString(), "nil");
     // Pushing a destroyed object gives nil.
     s.SetGlobal("gone", gone);
     EXPECT_TRUE(s.DoString("return gone == nil")[0].AsBool());

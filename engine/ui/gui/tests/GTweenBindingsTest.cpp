@@ -94,7 +94,10 @@ TEST_F(GTweenBindingsTest, TargetOfAScriptTweenAutoKillsAndIsFoundAndKilledByTar
     lua.DoString("GuiKit.GTween.Kill(fx, GuiKit.TweenPropType.Alpha, false)");
     EXPECT_TRUE(Eval<bool>("b.completed == false"));
     Object::DestroyImmediate(fx);
-    EXPECT_TRUE(Eval<bool>("GuiKit.GTween.GetTween(fx) == nil"));
+    // A destroyed target is refused with the script error that names it.
+    EXPECT_TRUE(Eval<bool>("select(2, pcall(GuiKit.GTween.GetTween, fx)):find("
+                           "'destroyed object of class Emitter %(argument 1 of GuiKit.GTween.GetTween%)') ~= nil"));
+    EXPECT_TRUE(Eval<bool>("GuiKit.GTween.GetTween(nil) == nil"));
     h.Step(6);
     EXPECT_FALSE(lua.GetGlobal<bool>("done"));
     EXPECT_EQ(gui::TweenManager::runningCount(), 0u);
