@@ -18,21 +18,22 @@ using engine::lua::BoundMemberInfo;
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// The packages in the order the document lists them; a class goes to the first whose test holds.
+// The packages in the order the document lists them; a class goes to the first whose test holds
+// (a class the game implements under a base-library or runtime name belongs to that package).
 struct Package {
     const char* title;
     bool (*holds)(const BoundClassInfo&);
 };
 
 const Package kPackages[] = {
-    {"Game classes (Zirvel)",
-     [](const BoundClassInfo& c) { return StartsWith(c.name, "Zirvel.") || StartsWith(c.cppType, "zirvel::"); }},
     {"Application framework (Vantrel)", [](const BoundClassInfo& c) { return StartsWith(c.name, "Vantrel."); }},
     {"Base library", [](const BoundClassInfo& c) { return StartsWith(c.name, "System."); }},
     {"Script runtime",
      [](const BoundClassInfo& c) {
          return StartsWith(c.name, "LuaInterface.") || StartsWith(c.cppType, "engine::lua::");
      }},
+    {"Game classes (Zirvel)",
+     [](const BoundClassInfo& c) { return StartsWith(c.name, "Zirvel.") || StartsWith(c.cppType, "zirvel::"); }},
     {"Virtual cameras",
      [](const BoundClassInfo& c) {
          return StartsWith(c.name, "Cinemachine") || c.cppType.find("Cinemachine") != std::string::npos;

@@ -13,6 +13,7 @@
 #include "core/facade/CoreUtilActorBindings.h"
 #include "core/facade/CoreUtilBindings.h"
 #include "core/facade/CoreUtilViewBindings.h"
+#include "core/facade/EngineTypeBindings.h"
 #include "core/facade/NavigationBindings.h"
 #include "core/facade/TimelineBindings.h"
 #include "core/lua/BattleBindings.h"
@@ -262,6 +263,7 @@ void LuaManager::RegisterBindings(State& s) {
     BindSkeletonAndWebView(s);
     BindVantrel(s);
     BindBattle(s);
+    BindEngineTypes(s);
     // Last: it binds the classes its rows take only where no binding above has.
     BindCoreUtilView(s);
 }
