@@ -191,6 +191,24 @@ TEST(DemoTest, PackedDemoBootsAndWalksItsTour) {
     size_t resumed = out.find("demo: climate: the level ClimateDemo(Clone) has its lights; the climate runs\n");
     EXPECT_NE(resumed, std::string::npos) << out;
     EXPECT_NE(out.find("demo: climate: it is day (the day/night blender writes 1)\n", resumed), std::string::npos) << out;
+    // The scene the script builds from the engine's types runs beside the others: its lines
+    // come in their own order.
+    const char* sceneLines[] = {
+        "demo: scene: DemoScene holds 2 objects; the hero stands at (100.00, 0.00, 4.00) facing (",
+        "demo: scene: the camera at (100.00, 2.00, -6.00) looks at the hero: viewport (0.50, 0.50) at depth ",
+        "demo: scene: one step behind the hero is (100.00, 0.00, 5.00), locally (0.00, 0.00, 5.00) in the scene\n",
+        "demo: scene: the hero's animator plays walk: true\n",
+        "demo: scene: the audio source plays chime (0.5 s) at volume 0.8: true\n",
+        "demo: scene: the hero found by path has 2 behaviours: an animator and an audio source\n",
+        "demo: scene: the scene is destroyed at the end of the frame\n",
+    };
+    size_t sceneAt = 0;
+    for (const char* line : sceneLines) {
+        size_t found = out.find(line, sceneAt);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
+        sceneAt = found;
+    }
+    EXPECT_EQ(engine::GameObject::Find("DemoScene"), nullptr);
     EXPECT_TRUE(h.log().Contains("------------------> Game init total time"));
     // The boot level of the demo's settings is loaded once the game has started.
     ASSERT_TRUE(root->levelManager);

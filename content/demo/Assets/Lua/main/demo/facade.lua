@@ -61,6 +61,7 @@ function facade.Run()
   -- The actor, effect, battle and city rows run beside the steps below and print as they go.
   require("demo.facade_actors").Run()
   dataTable()
+  require("demo.scene").Run()
   face.Run()
   template(function()
     render.Run()
