@@ -45,7 +45,6 @@ void BindCameras(engine::lua::State& s) {
     using engine::CameraClearFlags;
     Class<Camera>(s, "Camera")
         .Base<engine::Behaviour>()
-        .StaticProperty("main", [] { return Camera::main(); })
         .StaticProperty("allCameras", [] { return Camera::allCameras(); })
         .StaticProperty("allCamerasCount", &Camera::allCamerasCount)
         .Property("aspect", &Camera::aspect, [](Camera& c, float a) {
@@ -58,14 +57,12 @@ void BindCameras(engine::lua::State& s) {
         .Property("orthographic", &Camera::orthographic, &Camera::set_orthographic)
         .Property("orthographicSize", &Camera::orthographicSize, &Camera::set_orthographicSize)
         .Property("depth", &Camera::depth, &Camera::set_depth)
-        .Property("cullingMask", &Camera::cullingMask, &Camera::set_cullingMask)
         .Property("clearFlags", [](const Camera& c) { return static_cast<int>(c.clearFlags()); },
                   [](Camera& c, int f) {
                       if (f < 1 || f > 4) throw std::out_of_range("clearFlags " + std::to_string(f) + " is not a clear mode");
                       c.set_clearFlags(static_cast<CameraClearFlags>(f));
                   })
         .Property("backgroundColor", &Camera::backgroundColor, &Camera::set_backgroundColor)
-        .Property("targetTexture", &Camera::targetTexture, &Camera::set_targetTexture)
         .Property("allowHDR", &Camera::allowHDR, &Camera::set_allowHDR)
         .Property("allowMSAA", &Camera::allowMSAA, &Camera::set_allowMSAA)
         .Property("useOcclusionCulling", &Camera::useOcclusionCulling, &Camera::set_useOcclusionCulling)
@@ -246,17 +243,12 @@ void BindAudio(engine::lua::State& s) {
         .Method("HasParameter", [](const AudioMixer& m, const std::string& n) { return m.HasParameter(n); });
 
     using engine::Animation;
+    // The facade's rows bind the legacy animation's playing and stopping by name; these are the rest.
     Class<Animation>(s, "Animation")
         .Base<engine::Behaviour>()
         .Property("clip", &Animation::clip, &Animation::set_clip)
-        .Field("playAutomatically", &Animation::playAutomatically)
-        .Property("isPlaying", &Animation::isPlaying)
         .Method("Play", [](Animation& a) { return a.Play(); })
-        .Method("Play", [](Animation& a, const std::string& n) { return a.Play(n); })
-        .Method("Stop", [](Animation& a) { a.Stop(); })
         .Method("Stop", [](Animation& a, const std::string& n) { a.Stop(n); })
-        .Method("IsPlaying", [](const Animation& a, const std::string& n) { return a.IsPlaying(n); })
-        .Method("GetClipCount", [](const Animation& a) { return a.GetClipCount(); })
         .Method("AddClip", [](Animation& a, engine::AnimationClip* c, const std::string& n) {
             if (!c) throw std::invalid_argument("no clip to add");
             a.AddClip(c, n);
