@@ -269,7 +269,7 @@ TEST_F(LuaClassTest, DestroyedObjects) {
     // nil still passes as null.
     Unit alive("alive");
     s.SetGlobal("alive", &alive);
-    EXPECT_EQ(ErrorOf(s, "return alive:Pick(u)"),
+    EXPECT_EQ(ErrorOf(s, "local r = alive:Pick(u) return r"),
               "[string \"chunk\"]:1: attempt to use a destroyed object of class Zirvel.Unit (argument 1 of Zirvel.Unit.Pick)");
     EXPECT_EQ(s.DoString("return alive:Pick(nil)")[0].AsString(), "nil");
     // Pushing a destroyed object gives nil.
