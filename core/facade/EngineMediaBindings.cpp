@@ -180,6 +180,7 @@ void BindRenderers(engine::lua::State& s) {
         return engine::StaticBatchingUtility::Combine(root);
     });
 
+    // The facade's effect rows bind the playback state; these are the controls.
     using engine::ParticleSystem;
     Class<ParticleSystem>(s, "ParticleSystem")
         .Base<engine::Component>()
@@ -190,11 +191,7 @@ void BindRenderers(engine::lua::State& s) {
         .Method("Stop", [](ParticleSystem& p, bool children) { p.Stop(children); })
         .Method("Clear", [](ParticleSystem& p) { p.Clear(); })
         .Method("Simulate", [](ParticleSystem& p, float t) { p.Simulate(Finite(t, "time")); })
-        .Property("isPlaying", &ParticleSystem::isPlaying)
-        .Property("isPaused", &ParticleSystem::isPaused)
-        .Property("isStopped", &ParticleSystem::isStopped)
-        .Property("isEmitting", &ParticleSystem::isEmitting)
-        .Property("time", &ParticleSystem::time, [](ParticleSystem& p, float t) { p.set_time(Finite(t, "time")); })
+        .WriteOnly("time", [](ParticleSystem& p, float t) { p.set_time(Finite(t, "time")); })
         .Property("duration", [](ParticleSystem& p) { return p.main().duration; })
         .Property("loop", [](ParticleSystem& p) { return p.main().loop; }, [](ParticleSystem& p, bool v) { p.main().loop = v; })
         .Property("simulationSpeed", [](ParticleSystem& p) { return p.main().simulationSpeed; },
@@ -243,12 +240,17 @@ void BindAudio(engine::lua::State& s) {
         .Method("HasParameter", [](const AudioMixer& m, const std::string& n) { return m.HasParameter(n); });
 
     using engine::Animation;
-    // The facade's rows bind the legacy animation's playing and stopping by name; these are the rest.
     Class<Animation>(s, "Animation")
         .Base<engine::Behaviour>()
         .Property("clip", &Animation::clip, &Animation::set_clip)
+        .Field("playAutomatically", &Animation::playAutomatically)
+        .Property("isPlaying", &Animation::isPlaying)
         .Method("Play", [](Animation& a) { return a.Play(); })
+        .Method("Play", [](Animation& a, const std::string& n) { return a.Play(n); })
+        .Method("Stop", [](Animation& a) { a.Stop(); })
         .Method("Stop", [](Animation& a, const std::string& n) { a.Stop(n); })
+        .Method("IsPlaying", [](const Animation& a, const std::string& n) { return a.IsPlaying(n); })
+        .Method("GetClipCount", [](const Animation& a) { return a.GetClipCount(); })
         .Method("AddClip", [](Animation& a, engine::AnimationClip* c, const std::string& n) {
             if (!c) throw std::invalid_argument("no clip to add");
             a.AddClip(c, n);
