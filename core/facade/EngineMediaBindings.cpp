@@ -7,7 +7,6 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/assets/Material.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Geometry.h"
 #include "engine/lua/Class.h"
@@ -227,17 +226,6 @@ void BindAudio(engine::lua::State& s) {
         .Method("Pause", [](AudioSource& a) { a.Pause(); })
         .Method("UnPause", [](AudioSource& a) { a.UnPause(); });
     Class<engine::AudioListener>(s, "AudioListener").Base<engine::Behaviour>();
-    using engine::AudioMixer;
-    Class<AudioMixer>(s, "AudioMixer")
-        .Base<engine::Object>()
-        .Method("SetFloat", [](AudioMixer& m, const std::string& n, float v) { return m.SetFloat(n, Finite(v, "value")); })
-        .Method("GetFloat", [](const AudioMixer& m, const std::string& n) {
-            float v = 0.0f;
-            bool ok = m.GetFloat(n, v);
-            return std::tuple<bool, float>(ok, v);
-        })
-        .Method("ClearFloat", [](AudioMixer& m, const std::string& n) { return m.ClearFloat(n); })
-        .Method("HasParameter", [](const AudioMixer& m, const std::string& n) { return m.HasParameter(n); });
 
     using engine::Animation;
     Class<Animation>(s, "Animation")

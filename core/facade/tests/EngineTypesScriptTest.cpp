@@ -9,6 +9,7 @@
 
 #include "core/lua/LuaManager.h"
 #include "core/root/tests/BootFixture.h"
+#include "engine/input/KeyCode.h"
 #include "engine/scene/PlayerPrefs.h"
 
 namespace {
@@ -28,6 +29,13 @@ end
 
 local function near(a, b) return math.abs(a - b) < 1e-3 end
 local function nearV(a, b) return near(a.x, b.x) and near(a.y, b.y) and near(a.z, b.z) end
+-- True when every term holds, else false and the number of the first that does not.
+local function all(...)
+    for i = 1, select("#", ...) do
+        if not select(i, ...) then return false, "term " .. i end
+    end
+    return true
+end
 
 -- Each check returns true, or false and what it saw.
 function Checks(stage)
@@ -103,7 +111,7 @@ function Checks(stage)
             local colliders = t.gameObject:GetComponentsInChildren("Collider")
             local added = made:AddComponent("AudioSource")
             local inParent = hero:Find("Body").gameObject:GetComponentInParent("Animator")
-            return anim ~= nil and #colliders == 1 and colliders[1]:GetComponent("Rigidbody") ~= nil and added ~= nil
+            return anim ~= nil and #colliders == 3 and colliders[1]:GetComponent("Rigidbody") ~= nil and added ~= nil
                 and made:GetComponent("AudioSource") == added and inParent == anim
                 and made:AddComponent("NoSuchType") == nil, #colliders
         end },
@@ -398,8 +406,344 @@ function BadCalls(stage)
     }
 end
 
-function Gone() return GameObject.Find("a") == nil and GameObject.Find("b") == nil end
-function Alive(stage) return stage.transform.childCount == 4 end
+
+-- The rest of the members, each used once the way a script would.
+function MoreChecks(stage)
+    local t = stage.transform
+    local hero = t:Find("hero")
+    local extra = t:Find("extra")
+    local cam = t:Find("cam"):GetComponent("Camera")
+    local src = hero:GetComponent("AudioSource")
+    return {
+        { "objects: names, copies, kept objects, messages", function()
+            local copy = Object.Instantiate(extra.gameObject)
+            local under = Object.Instantiate(extra.gameObject, t)
+            local world = Object.Instantiate(extra.gameObject, t, true)
+            local placed = Object.Instantiate(extra.gameObject, Vector3.New(1, 2, 3), Quaternion.identity)
+            local placedUnder = Object.Instantiate(extra.gameObject, Vector3.New(1, 2, 3), Quaternion.identity, t)
+            copy.name = "copy"
+            Object.DontDestroyOnLoad(copy)
+            local ok = copy:ToString() == "copy" and under.transform.parent == t and world.transform.parent == t
+                and nearV(placed.transform.position, Vector3.New(1, 2, 3)) and placedUnder.transform.parent == t
+                and copy:GetInstanceID() ~= extra.gameObject:GetInstanceID() and not copy:SendMessage("NoSuchMessage")
+            for _, o in ipairs({ copy, under, world, placed, placedUnder }) do Object.Destroy(o) end
+            Object.Destroy(GameObject.New("later"), 0.5)
+            return ok
+        end },
+        { "tags, inactive children, parents", function()
+            extra.gameObject.tag = "Respawn"
+            local tagged = GameObject.FindWithTag("Respawn") == extra.gameObject and #GameObject.FindGameObjectsWithTag("Respawn") == 1
+            local sphere = extra:Find("ball"):GetComponent("SphereCollider")
+            sphere.gameObject:SetActive(false)
+            local hidden = #extra.gameObject:GetComponentsInChildren("SphereCollider") == 0
+                and #extra.gameObject:GetComponentsInChildren("SphereCollider", true) == 1
+                and #extra:GetComponentsInChildren("SphereCollider", true) == 1 and #extra:GetComponentsInChildren("Collider") == 1
+            sphere.gameObject:SetActive(true)
+            return all(tagged, hidden, sphere.tag == "Untagged", not sphere:CompareTag("Respawn"),
+                sphere:GetComponentInParent("Transform") == sphere.transform, sphere.isActiveAndEnabled)
+        end },
+        { "siblings and hierarchy", function()
+            local p = GameObject.New("s0").transform
+            local a = GameObject.New("s1").transform
+            local b = GameObject.New("s2").transform
+            p:SetParent(t) a:SetParent(p) b:SetParent(p)
+            b:SetAsFirstSibling()
+            local first = p:GetChild(0) == b and b:GetSiblingIndex() == 0
+            b:SetAsLastSibling()
+            a:SetSiblingIndex(1)
+            local ok = first and a:GetSiblingIndex() == 1 and p:GetChild(1) == a and a:IsChildOf(t) and not t:IsChildOf(a)
+                and not a:IsChildOf(nil)
+            p:DetachChildren()
+            ok = ok and p.childCount == 0 and a.parent == nil
+            Object.Destroy(a.gameObject) Object.Destroy(b.gameObject) Object.Destroy(p.gameObject)
+            return ok
+        end },
+        { "poses, vectors and change marks", function()
+            local x = extra
+            x.localScale = Vector3.New(2, 2, 2)
+            x:SetPositionAndRotation(Vector3.New(1, 0, 0), Quaternion.Euler(0, 90, 0))
+            local v = x:TransformVector(Vector3.New(0, 0, 1))
+            local back = x:InverseTransformVector(v)
+            x.hasChanged = false
+            x:RotateAround(Vector3.zero, Vector3.up, 90)
+            local rotated = nearV(x.position, Vector3.New(0, 0, -1)) and x.hasChanged
+            x.localRotation = Quaternion.identity
+            x:Rotate(Vector3.New(0, 0, 90), Space.World)
+            x:Rotate(Vector3.up, 90)
+            x:Rotate(Vector3.up, 90, Space.Self)
+            x:Translate(1, 0, 0)
+            x:Translate(Vector3.New(0, 1, 0), hero)
+            x:LookAt(hero, Vector3.up)
+            x:LookAt(Vector3.New(0, 0, 10), Vector3.up)
+            x.forward = Vector3.New(1, 0, 0)
+            local f = nearV(x.forward, Vector3.New(1, 0, 0))
+            x.right = Vector3.New(0, 0, -1)
+            x.up = Vector3.up
+            local ok = nearV(v, Vector3.New(2, 0, 0)) and nearV(back, Vector3.New(0, 0, 1)) and rotated and f
+                and nearV(x:TransformPoint(0, 0, 0), x.position) and nearV(x.localEulerAngles, x.eulerAngles)
+            -- Out of the way of the physics queries below.
+            x.position = Vector3.New(-20, 0, 0)
+            x.localScale = Vector3.one
+            x.rotation = Quaternion.identity
+            return ok
+        end },
+        { "rect transform layout", function()
+            local rt = t:Find("ui/panel"):GetComponent("RectTransform")
+            rt.anchorMin = Vector2.New(0, 0) rt.anchorMax = Vector2.New(1, 1) rt.pivot = Vector2.New(0.5, 0.5)
+            rt.offsetMin = Vector2.New(10, 10) rt.offsetMax = Vector2.New(-10, -10)
+            local a = rt.anchorMin.x == 0 and rt.anchorMax.y == 1 and rt.pivot.x == 0.5 and rt.offsetMin.x == 10 and rt.offsetMax.y == -10
+            rt.anchorMin = Vector2.New(0.5, 0.5) rt.anchorMax = Vector2.New(0.5, 0.5)
+            rt:SetSizeWithCurrentAnchors(0, 120)
+            rt:SetSizeWithCurrentAnchors(1, 60)
+            rt.anchoredPosition3D = Vector3.New(1, 2, 3)
+            local c = rt:GetLocalCorners()
+            return a and rt.sizeDelta.x == 120 and rt.rect.height == 60 and near(c[1].x, -60) and near(c[3].y, 30)
+                and rt.anchoredPosition3D.z == 3
+        end },
+        { "camera settings and conversions", function()
+            cam.orthographic = true cam.orthographicSize = 5 cam.depth = 3 cam.allowHDR = true cam.allowMSAA = false
+            cam.useOcclusionCulling = false cam.backgroundColor = Color.New(1, 0, 0, 1) cam.clearFlags = CameraClearFlags.SolidColor
+            cam.farClipPlane = 500 cam.aspect = 2 cam.cullingMask = 1
+            local ok = cam.orthographic and cam.orthographicSize == 5 and cam.depth == 3 and cam.allowHDR and not cam.allowMSAA
+                and not cam.useOcclusionCulling and cam.backgroundColor.r == 1 and cam.clearFlags == 2 and cam.farClipPlane == 500
+                and cam.aspect == 2 and cam.cullingMask == 1 and cam.pixelWidth > 0 and cam.pixelHeight > 0
+                and cam.targetTexture == nil and Camera.allCamerasCount == #Camera.allCameras
+            cam:ResetAspect()
+            cam.orthographic = false
+            cam.transform.position = Vector3.New(0, 0, -10)
+            cam.transform.rotation = Quaternion.identity
+            local screen = cam:WorldToScreenPoint(Vector3.zero)
+            local world = cam:ScreenToWorldPoint(screen)
+            local vw = cam:ViewportToWorldPoint(Vector3.New(0.5, 0.5, 10))
+            local ray = cam:ScreenPointToRay(screen)
+            return ok and nearV(world, Vector3.zero) and nearV(vw, Vector3.zero) and nearV(ray.direction, Vector3.New(0, 0, 1))
+                and ray:GetPoint(10).z > -0.01 and cam.nearClipPlane > 0
+        end },
+        { "light, render and quality settings", function()
+            local light = t:Find("lamp"):GetComponent("Light")
+            light.color = Color.New(0, 1, 0, 1) light.range = 20 light.cullingMask = 3
+            RenderSettings.fog = true RenderSettings.fogColor = Color.New(0, 0, 1, 1) RenderSettings.fogDensity = 0.5
+            RenderSettings.fogStartDistance = 1 RenderSettings.fogEndDistance = 9 RenderSettings.ambientIntensity = 0.5
+            RenderSettings.ambientLight = Color.New(0.5, 0.5, 0.5, 1)
+            LightmapSettings.lightmapsMode = 1
+            local level = QualitySettings.GetQualityLevel()
+            QualitySettings.SetQualityLevel(level)
+            QualitySettings.shadowDistance = 30
+            local ok = light.color.g == 1 and light.range == 20 and light.cullingMask == 3 and RenderSettings.fog
+                and RenderSettings.fogColor.b == 1 and RenderSettings.fogDensity == 0.5 and RenderSettings.fogEndDistance == 9
+                and RenderSettings.fogStartDistance == 1 and RenderSettings.ambientIntensity == 0.5 and RenderSettings.ambientLight.r == 0.5
+                and LightmapSettings.lightmapsMode == 1 and LightmapSettings.lightmapCount == 0 and #QualitySettings.names > 0
+                and QualitySettings.GetQualityLevel() == level and QualitySettings.shadowDistance == 30 and FogMode.Linear == 1
+            RenderSettings.fog = false
+            LightmapSettings.lightmapsMode = 0
+            return ok
+        end },
+        { "renderers, meshes and batching", function()
+            local body = hero:Find("Body"):GetComponent("SkinnedMeshRenderer")
+            local filter = extra:GetComponent("MeshFilter")
+            local mr = extra:GetComponent("MeshRenderer")
+            body.receiveShadows = false body.enabled = false body.lightmapIndex = 2
+            body.shadowCastingMode = ShadowCastingMode.TwoSided
+            body.rootBone = hero body.localBounds = Bounds.New(Vector3.zero, Vector3.one)
+            mr.sharedMaterials = {}
+            local ok = not body.receiveShadows and not body.enabled and body.lightmapIndex == 2 and body.shadowCastingMode == 2
+                and body.rootBone == hero and #body.bones == 0 and nearV(body.localBounds.size, Vector3.one)
+                and body.sharedMaterial == nil and #body.sharedMaterials == 0 and #body.materials == 0 and body.material == nil
+                and filter.meshName == "cube" and filter.vertexCount == 24 and nearV(filter.bounds.extents, Vector3.New(0.5, 0.5, 0.5))
+                and #mr.sharedMaterials == 0 and not mr.isPartOfStaticBatch and extra:GetComponent("SpriteRenderer") ~= nil
+            body.enabled = true
+            return ok and StaticBatchingUtility.Combine(extra.gameObject) >= 0
+        end },
+        { "particles", function()
+            local fx = hero:Find("fx"):GetComponent("ParticleSystem")
+            fx.loop = false fx.simulationSpeed = 2
+            fx:Play(true)
+            fx:Pause()
+            local paused = fx.isPaused
+            fx:Simulate(1)
+            fx.time = 0.5
+            fx:Stop(true)
+            fx:Play() fx:Stop() fx:Clear()
+            return paused and fx.isStopped and not fx.loop and fx.simulationSpeed == 2 and fx.duration > 0 and not fx.isEmitting
+        end },
+        { "audio: one-shots, pause, pitch, delay", function()
+            src.mute = true src.pitch = 1.5 src.loop = false
+            src:PlayOneShot(src.clip)
+            src:PlayOneShot(src.clip, 0.5)
+            src:PlayOneShot(nil)
+            src:Play() src:Pause()
+            local paused = not src.isPlaying
+            src:UnPause()
+            src.time = 1
+            local ok = paused and src.isPlaying and src.mute and src.pitch == 1.5 and near(src.time, 1)
+            src:Stop()
+            src:PlayDelayed(0.5)
+            return ok and src.clip.samples > 0 and src.clip.channels == 1 and src.clip.frequency == 22050
+                and t:Find("cam"):GetComponent("AudioListener") ~= nil
+        end },
+        { "legacy animation", function()
+            local a = extra:GetComponent("Animation")
+            local clip = a.clip
+            a.playAutomatically = false
+            local count = a:GetClipCount()
+            a:AddClip(clip, "again")
+            local played = a:Play("again")
+            local playing = a.isPlaying and a:IsPlaying("again")
+            a:Stop("again")
+            local stopped = not a:IsPlaying("again")
+            a:Play() a:Stop()
+            a.clip = clip
+            return clip ~= nil and a:GetClipCount() == count + 1 and played and playing and stopped and not a.playAutomatically
+        end },
+        { "physics queries and bodies", function()
+            hero.position = Vector3.New(2, 1, 0)
+            Physics.SyncTransforms()
+            local all = Physics.RaycastAll(Ray.New(Vector3.New(2, 1, -10), Vector3.New(0, 0, 1)), 100)
+            local masked = Physics.RaycastAll(Ray.New(Vector3.New(2, 1, -10), Vector3.New(0, 0, 1)), 100, 0)
+            local ok, hit = Physics.Raycast(Vector3.New(2, 1, -10), Vector3.New(0, 0, 1), 100)
+            local ok2 = Physics.Raycast(Vector3.New(2, 1, -10), Vector3.New(0, 0, 1), 100, -1)
+            local ok3 = Physics.Raycast(Ray.New(Vector3.New(2, 1, -10), Vector3.New(0, 0, 1)))
+            local ok4 = Physics.Raycast(Ray.New(Vector3.New(2, 1, -10), Vector3.New(0, 0, 1)), 100, -1)
+            local near_ = Physics.OverlapSphere(hero.position, 0.5)
+            local none = Physics.OverlapSphere(hero.position, 0.5, 0)
+            local g = Physics.gravity
+            Physics.gravity = Vector3.New(0, -5, 0)
+            Physics.queriesHitTriggers = false
+            local rb = hero:GetComponent("Rigidbody")
+            rb.velocity = Vector3.New(1, 0, 0) rb.useGravity = true rb.isKinematic = true
+            local box = hero:GetComponent("BoxCollider")
+            box.center = Vector3.New(0, 0.5, 0) box.isTrigger = false
+            local sphere = extra:Find("ball"):GetComponent("SphereCollider")
+            sphere.radius = 2 sphere.center = Vector3.zero
+            local capsule = extra:Find("pill"):GetComponent("CapsuleCollider")
+            capsule.radius = 0.25 capsule.height = 3 capsule.direction = 2 capsule.center = Vector3.New(0, 1, 0)
+            local result = #all == 1 and #masked == 0 and ok and hit.collider == box and hit.rigidbody == rb
+                and nearV(hit.normal, Vector3.New(0, 0, -1)) and near(hit.point.z, -0.5) and near(hit.distance, 9.5) and ok2 and ok3 and ok4 and #near_ >= 1
+                and #none == 0 and Physics.gravity.y == -5 and not Physics.queriesHitTriggers and rb.velocity.x == 1
+                and rb.useGravity and rb.isKinematic and box.center.y == 0.5 and not box.isTrigger and sphere.radius == 2
+                and capsule.radius == 0.25 and capsule.height == 3 and capsule.direction == 2 and capsule.center.y == 1
+                and box.bounds.size.x > 0 and box.attachedRigidbody == rb and QueryTriggerInteraction.Collide == 2
+            Physics.gravity = g
+            Physics.queriesHitTriggers = true
+            return result
+        end },
+        { "input from the player", function()
+            local touch = Input.GetTouch(0)
+            local keys = Input.GetKey(KeyCode.A) and Input.GetKey("a") and Input.GetKeyDown(KeyCode.A) and Input.GetKeyDown("a")
+                and not Input.GetKeyUp(KeyCode.A) and not Input.GetKeyUp("a") and Input.anyKey and Input.anyKeyDown
+            local gyro = Input.gyro
+            gyro.enabled = true
+            gyro.updateInterval = 0.1
+            return Input.touchCount == 1 and touch.fingerId == 0 and touch.position.x == 30 and touch.phase == TouchPhase.Began
+                and touch.tapCount == 1 and touch.deltaPosition.x == 0 and touch.deltaTime == 0 and Input.touches[1].position.y == 40
+                and keys and Input.GetMouseButton(0) and Input.GetMouseButtonDown(0) and not Input.GetMouseButtonUp(0)
+                and Input.mousePosition.x == 5 and Input.mouseScrollDelta.y == 0 and Input.mousePresent and Input.touchSupported
+                and Input.GetAxisRaw("Horizontal") == 0 and not Input.GetButton("Fire1") and not Input.GetButtonDown("Fire1")
+                and not Input.GetButtonUp("Fire1") and Input.acceleration.z == 0 and gyro.enabled and near(gyro.updateInterval, 0.1)
+                and gyro.rotationRate ~= nil and gyro.rotationRateUnbiased ~= nil and gyro.userAcceleration ~= nil
+                and gyro.gravity ~= nil and gyro.attitude ~= nil
+        end },
+        { "services: time, application, screen, system, resources", function()
+            Input.multiTouchEnabled = false
+            local single = not Input.multiTouchEnabled
+            Input.multiTouchEnabled = true
+            Time.fixedDeltaTime = 0.02
+            Application.targetFrameRate = 45
+            Screen.sleepTimeout = SleepTimeout.NeverSleep
+            local w, h = Screen.width, Screen.height
+            Screen.SetResolution(640, 360, false)
+            local resized = Screen.width == 640 and Screen.height == 360 and Screen.currentResolution.width == 640
+            Screen.SetResolution(w, h, false)
+            local op = Resources.UnloadUnusedAssets()
+            op.priority = 2
+            local loaded = Resources.Load("Prefabs/GamePlay")
+            return single and near(Time.fixedDeltaTime, 0.02) and Time.unscaledDeltaTime > 0 and Time.time > 0
+                and Time.unscaledTime > 0 and Time.realtimeSinceStartup >= 0 and Time.fixedTime >= 0 and Time.maximumDeltaTime > 0
+                and Time.smoothDeltaTime >= 0 and Application.targetFrameRate == 45 and not Application.isMobilePlatform
+                and Application.dataPath ~= "" and Application.streamingAssetsPath ~= "" and Application.temporaryCachePath ~= ""
+                and Screen.sleepTimeout == -1 and Screen.dpi > 0 and not Screen.fullScreen and resized
+                and type(SystemInfo.deviceUniqueIdentifier) == "string" and SystemInfo.deviceModel ~= ""
+                and SystemInfo.operatingSystem ~= "" and SystemInfo.systemMemorySize >= 0 and SystemInfo.graphicsMemorySize >= 0
+                and type(SystemInfo.supportsGyroscope) == "boolean" and op.priority == 2 and op.progress >= 0
+                and type(op.isDone) == "boolean" and op.allowSceneActivation and loaded ~= nil and loaded.name == "GamePlay"
+                and Resources.Load("nothing/here") == nil and RuntimePlatform.Android == 3
+        end },
+        { "scenes by name and index", function()
+            local active = SceneManager.GetActiveScene()
+            local made = GameObject.New("mover")
+            SceneManager.MoveGameObjectToScene(made, active)
+            local roots = active:GetRootGameObjects()
+            Object.Destroy(made)
+            return SceneManager.GetSceneByName(active.name).handle == active.handle and SceneManager.GetSceneAt(0):IsValid()
+                and active.path ~= nil and active.buildIndex ~= nil and active.rootCount == #roots and #roots > 0
+        end },
+        { "maths helpers", function()
+            local v, vel = Mathf.SmoothDamp(0, 10, 0, 0.3)
+            local c = Random.insideUnitCircle
+            local u = Random.onUnitSphere
+            return all(near(Mathf.PingPong(3, 2), 1), near(Mathf.Repeat(5, 2), 1), near(Mathf.DeltaAngle(10, 350), -20),
+                Mathf.MoveTowards(0, 10, 3) == 3, near(Mathf.InverseLerp(0, 10, 5), 0.5), near(Mathf.LerpAngle(350, 10, 0.5) % 360, 0),
+                near(Mathf.SmoothStep(0, 1, 0.5), 0.5), Mathf.Approximately(1, 1.0000001), Mathf.Sign(-2) == -1,
+                Mathf.FloorToInt(1.7) == 1, Mathf.CeilToInt(1.2) == 2, Mathf.Clamp01(2) == 1, Mathf.LerpUnclamped(0, 10, 2) == 20,
+                v > 0, v < 10, vel > 0, Mathf.Rad2Deg > 57, Mathf.Infinity > 1e30, Mathf.NegativeInfinity < -1e30,
+                Mathf.Epsilon > 0, near(Mathf.PI, math.pi), Random.value >= 0, Random.value <= 1,
+                c.x * c.x + c.y * c.y <= 1, Random.insideUnitSphere ~= nil, near(u.x * u.x + u.y * u.y + u.z * u.z, 1),
+                Random.rotation ~= nil)
+        end },
+        { "geometry and matrices", function()
+            local b = Bounds.New(Vector3.zero, Vector3.New(2, 2, 2))
+            b.center = Vector3.New(1, 0, 0) b.size = Vector3.New(4, 4, 4) b.min = Vector3.New(-1, -2, -2) b.max = Vector3.New(3, 2, 2)
+            b:Expand(2)
+            local other = Bounds.New(Vector3.New(10, 0, 0), Vector3.one)
+            local p = Plane.New(Vector3.up, 1)
+            local hit, enter = p:Raycast(Ray.New(Vector3.New(0, 5, 0), Vector3.New(0, -1, 0)))
+            local ray = Ray.New(Vector3.zero, Vector3.New(0, 0, 2))
+            ray.origin = Vector3.New(1, 0, 0) ray.direction = Vector3.New(0, 2, 0)
+            local m = Matrix4x4.TRS(Vector3.New(1, 2, 3), Quaternion.identity, Vector3.New(2, 2, 2))
+            local moved = m:MultiplyPoint(Vector3.New(1, 0, 0))
+            local back = m.inverse:MultiplyPoint3x4(moved)
+            return near(b.extents.x, 3) and nearV(b.center, Vector3.New(1, 0, 0)) and not b:Intersects(other)
+                and nearV(b:ClosestPoint(Vector3.New(10, 0, 0)), Vector3.New(4, 0, 0)) and near(b:SqrDistance(Vector3.New(10, 0, 0)), 36)
+                and hit and near(enter, 6) and p:GetSide(Vector3.zero) and nearV(p:ClosestPointOnPlane(Vector3.New(0, 5, 0)), Vector3.New(0, -1, 0))
+                and p.distance == 1 and p.normal.y == 1 and nearV(ray.direction, Vector3.up) and ray.origin.x == 1
+                and nearV(moved, Vector3.New(3, 2, 3)) and nearV(back, Vector3.New(1, 0, 0)) and nearV(m:MultiplyVector(Vector3.one), Vector3.New(2, 2, 2))
+                and Matrix4x4.identity.isIdentity and not Matrix4x4.zero.isIdentity and nearV(m.lossyScale, Vector3.New(2, 2, 2))
+                and m:Multiply(Matrix4x4.identity):MultiplyPoint(Vector3.zero).x == 1 and nearV(Matrix4x4.Translate(Vector3.one):MultiplyPoint(Vector3.zero), Vector3.one)
+                and nearV(Matrix4x4.Scale(Vector3.New(3, 3, 3)):MultiplyPoint(Vector3.one), Vector3.New(3, 3, 3))
+                and Matrix4x4.Rotate(Quaternion.identity).isIdentity and m.rotation ~= nil
+                and WrapMode.Loop == 2 and SendMessageOptions.DontRequireReceiver == 1
+        end },
+        { "logs and the runtime's log", function()
+            Debug.Log("engine info") Debug.LogWarning("engine warning") Debug.LogError("engine error")
+            LuaInterface.Debugger.Log("runtime info") LuaInterface.Debugger.LogWarning("runtime warning")
+            LuaInterface.Debugger.LogError("runtime error")
+            local d = LuaDelegate.New(function() end)
+            d:Dispose()
+            local host = stage:AddComponent("LuaCoroutineHost")
+            LuaInterface.LuaState.Collect()
+            return not d.IsAlive and (host == nil or host.runningRoutineCount == 0)
+        end },
+    }
+end
+
+function CheckMore(stage)
+    local wrong = {}
+    local checks = MoreChecks(stage)
+    for _, c in ipairs(checks) do
+        local ok, result, seen = pcall(c[2])
+        if not ok then wrong[#wrong + 1] = c[1] .. ": raised " .. tostring(result)
+        elseif not result then wrong[#wrong + 1] = c[1] .. ": saw " .. tostring(seen) end
+    end
+    return table.concat(wrong, "\n"), #checks
+end
+
+function Gone()
+    for _, n in ipairs({ "a", "b", "copy", "later", "s0", "s1", "s2", "mover" }) do
+        if GameObject.Find(n) ~= nil then return false end
+    end
+    return true
+end
+function Alive(stage) return stage.transform.childCount == 5 end
 
 function CheckBadCalls(stage)
     local wrong = {}
@@ -432,6 +776,9 @@ protected:
                             {{{"name", "Idle"}, {"motion", Asset(d + "idle.asset")}},
                              {{"name", "Walk"}, {"motion", Asset(d + "walk.asset")}}}}}}}}}});
         json mesh = {{"name", "body"}, {"vertexCount", 8}, {"blendShapes", {"blink"}}};
+        json cube = {{"name", "cube"},
+                     {"vertexCount", 24},
+                     {"bounds", {{"center", {0, 0, 0}}, {"extents", {0.5, 0.5, 0.5}}}}};
         content.Json(
             d + "stage.prefab",
             {{"name", "Stage"},
@@ -447,6 +794,15 @@ protected:
                  {{{"name", "Body"}, {"components", {{{"type", "SkinnedMeshRenderer"}, {"fields", {{"mesh", mesh}}}}}}},
                   {{"name", "fx"}, {"components", {{{"type", "ParticleSystem"}}}}}}}},
                {{"name", "lamp"}, {"components", {{{"type", "Light"}}}}},
+               {{"name", "extra"},
+                {"components",
+                 {{{"type", "MeshFilter"}, {"fields", {{"mesh", cube}}}},
+                  {{"type", "MeshRenderer"}},
+                  {{"type", "SpriteRenderer"}},
+                  {{"type", "Animation"}, {"fields", {{"clip", Asset(d + "idle.asset")}, {"clips", {Asset(d + "idle.asset")}}}}}}},
+                {"children",
+                 {{{"name", "ball"}, {"components", {{{"type", "SphereCollider"}}}}},
+                  {{"name", "pill"}, {"components", {{{"type", "CapsuleCollider"}}}}}}}},
                {{"name", "ui"},
                 {"components", {{{"type", "Canvas"}}}},
                 {"children", {{{"name", "panel"}, {"components", {{{"type", "RectTransform"}}}}}}}}}}});
@@ -473,6 +829,27 @@ TEST_F(EngineTypesScriptTest, ScriptsDriveTheEngineTypesOfAPackedScene) {
     EXPECT_EQ((*r)[1].AsNumber(), 28.0);
     // Destroyed at the end of the frame.
     harness.Step(1);
+    auto gone = lua->CallFunction("Gone", {});
+    ASSERT_TRUE(gone && gone->size() == 1);
+    EXPECT_TRUE(gone->front().AsBool());
+}
+
+TEST_F(EngineTypesScriptTest, EveryOtherMemberWorksAsScriptsUseIt) {
+    harness.input().BeginTouch(engine::Vector2(30, 40));
+    harness.input().PressKey(engine::KeyCode::A);
+    harness.input().PressMouseButton(0);
+    harness.input().SetMousePosition(engine::Vector3(5, 6, 0));
+    harness.Step(1);
+    auto r = lua->CallFunction("CheckMore", {stage});
+    ASSERT_TRUE(r && r->size() == 2) << harness.log().Dump();
+    EXPECT_EQ((*r)[0].AsString(), "") << harness.log().Dump();
+    EXPECT_EQ((*r)[1].AsNumber(), 18.0);
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "engine warning"));
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Error, "engine error"));
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Warning, "runtime warning"));
+    EXPECT_TRUE(harness.log().Contains(engine::LogType::Error, "runtime error"));
+    // The objects the checks destroyed go at the end of the frame, the delayed one later.
+    harness.Step(20);
     auto gone = lua->CallFunction("Gone", {});
     ASSERT_TRUE(gone && gone->size() == 1);
     EXPECT_TRUE(gone->front().AsBool());
