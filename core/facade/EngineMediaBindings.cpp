@@ -190,7 +190,6 @@ void BindRenderers(engine::lua::State& s) {
         .Method("Stop", [](ParticleSystem& p, bool children) { p.Stop(children); })
         .Method("Clear", [](ParticleSystem& p) { p.Clear(); })
         .Method("Simulate", [](ParticleSystem& p, float t) { p.Simulate(Finite(t, "time")); })
-        .WriteOnly("time", [](ParticleSystem& p, float t) { p.set_time(Finite(t, "time")); })
         .Property("duration", [](ParticleSystem& p) { return p.main().duration; })
         .Property("loop", [](ParticleSystem& p) { return p.main().loop; }, [](ParticleSystem& p, bool v) { p.main().loop = v; })
         .Property("simulationSpeed", [](ParticleSystem& p) { return p.main().simulationSpeed; },

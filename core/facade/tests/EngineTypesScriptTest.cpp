@@ -561,7 +561,6 @@ function MoreChecks(stage)
             fx:Pause()
             local paused = fx.isPaused
             fx:Simulate(1)
-            fx.time = 0.5
             fx:Stop(true)
             fx:Play() fx:Stop() fx:Clear()
             return paused and fx.isStopped and not fx.loop and fx.simulationSpeed == 2 and fx.duration > 0 and not fx.isEmitting
