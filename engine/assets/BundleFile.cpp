@@ -1,6 +1,10 @@
 #include "engine/assets/BundleFile.h"
 
+// The one-call SHA-256 routines work on a context on the stack: for a small bundle's table the
+// digest object's set-up and its allocations cost more than the digest itself.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,19 +30,15 @@ struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-// SHA-256 over several byte ranges in order. The algorithm is looked up once and each thread
-// keeps its context: for a small bundle's table, setting them up cost more than the digest.
+// SHA-256 over several byte ranges in order.
 Digest256 Sha256(std::initializer_list<std::span<const uint8_t>> parts) {
-    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    thread_local std::unique_ptr<EVP_MD_CTX, MdCtxFree> t_ctx(EVP_MD_CTX_new());
     Digest256 out{};
-    EVP_MD_CTX* ctx = t_ctx.get();
-    unsigned int len = 0;
-    if (!ctx || EVP_DigestInit_ex(ctx, md ? md : EVP_sha256(), nullptr) != 1) return out;
+    SHA256_CTX ctx;
+    SHA256_Init(&ctx);
     for (auto part : parts) {
-        if (!part.empty()) EVP_DigestUpdate(ctx, part.data(), part.size());
+        if (!part.empty()) SHA256_Update(&ctx, part.data(), part.size());
     }
-    EVP_DigestFinal_ex(ctx, out.data(), &len);
+    SHA256_Final(out.data(), &ctx);
     return out;
 }
 
