@@ -459,8 +459,20 @@ std::string FileUtil::Normalize(std::string_view path) {
     return out;
 }
 
+namespace {
+// The last separator of either kind, scanned from the end: a character set search tests every
+// character against the set, and bundle paths run long.
+size_t LastSeparator(std::string_view path) {
+    for (size_t i = path.size(); i > 0; --i) {
+        const char c = path[i - 1];
+        if (c == '/' || c == '\\') return i - 1;
+    }
+    return std::string_view::npos;
+}
+}  // namespace
+
 std::string FileUtil::GetFileName(std::string_view path) {
-    size_t slash = path.find_last_of("/\\");
+    size_t slash = LastSeparator(path);
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
@@ -478,7 +490,7 @@ std::string FileUtil::GetFileNameWithoutExtension(std::string_view path) {
 }
 
 std::string FileUtil::GetDirectoryName(std::string_view path) {
-    size_t slash = path.find_last_of("/\\");
+    size_t slash = LastSeparator(path);
     if (slash == std::string_view::npos) return "";
     if (slash == 0) return "/";
     return std::string(path.substr(0, slash));
