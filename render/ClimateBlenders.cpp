@@ -192,19 +192,18 @@ void TimeBlender::Tick(float deltaTime) {
         GameDebug::LogError("[Error]TimeBlender: Light Probe 混合出错 ： 不一样长度的bakedProbes！");
         return;
     }
-    if (blend.size() != curProbes.size()) blend.assign(curProbes.size(), 0.0f);
     const float t = timer / fadeDuration;
     const float s = 1.0f - t;
     const float* from = curProbes.data();
     const float* to = blendProbes.data();
-    float* out = blend.data();
-    const size_t n = blend.size();
+    const size_t n = curProbes.size();
+    // The scene's set of the same size is written in place: one output array stays warm in the
+    // cache from frame to frame. Another size takes the blend whole.
+    const bool inPlace = scene && scene->bakedProbes.size() == n;
+    if (blend.size() != n) blend.assign(n, 0.0f);
+    float* out = inPlace ? scene->bakedProbes.data() : blend.data();
     for (size_t i = 0; i < n; ++i) out[i] = from[i] * s + to[i] * t;
-    // The scene's set takes the blend; the array it gave back is overwritten next frame.
-    if (scene) {
-        if (scene->bakedProbes.size() == n) scene->bakedProbes.swap(blend);
-        else scene->bakedProbes = blend;
-    }
+    if (scene && !inPlace) scene->bakedProbes = blend;
 }
 
 void TimeBlender::StopClimate() {
