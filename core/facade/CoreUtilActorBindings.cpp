@@ -31,13 +31,6 @@ using engine::lua::Class;
 using engine::lua::LuaFunctionRef;
 using Record = std::shared_ptr<AppearanceData>;
 
-std::vector<Actor*> Actors(const std::vector<LiveArg<Actor>>& in) {
-    std::vector<Actor*> out;
-    out.reserve(in.size());
-    for (const LiveArg<Actor>& a : in) out.push_back(a.get());
-    return out;
-}
-
 // A script function as an action on an effect object; empty for nil.
 std::function<void(GameObject*)> ObjectAction(const LuaFunctionRef& f) {
     if (f.empty()) return {};
@@ -54,46 +47,46 @@ void BindActorRows(Class<CoreUtil>& c) {
                  return CoreUtil::LoadActor(data.get(), static_cast<ShowActorItemType>(showWhat), animState, std::move(callback),
                                             static_cast<AppearanceLevel>(lod));
              })
-        .Static("UnloadActor", [](LiveArg<Actor> actor) { CoreUtil::UnloadActor(actor.get()); })
+        .Static("UnloadActor", [](Actor* actor) { CoreUtil::UnloadActor(actor); })
         .Static("UpdatePlayerAppearanceData", [](Record data) { CoreUtil::UpdatePlayerAppearanceData(data.get()); })
         .Static("UpdatePlayerApp", [](Record data) { CoreUtil::UpdatePlayerApp(data.get()); })
         .Static("GetActorArray", [] { return CoreUtil::GetActorArray(); })
         .Static("FindActorByName", [](const std::string& name) { return CoreUtil::FindActorByName(name); })
         .Static("FindStudioActor", [] { return CoreUtil::FindStudioActor(); })
         .Static("GetFemalePartPath",
-                [](LiveArg<Actor> actor, int partType, int partId) {
-                    return CoreUtil::GetFemalePartPath(actor.get(), static_cast<AppearancePartType>(partType), partId);
+                [](Actor* actor, int partType, int partId) {
+                    return CoreUtil::GetFemalePartPath(actor, static_cast<AppearancePartType>(partType), partId);
                 })
         .Static("HeadHeightOffset",
-                [](LiveArg<Actor> source, LiveArg<Actor> target) { return CoreUtil::HeadHeightOffset(source.get(), target.get()); })
+                [](Actor* source, Actor* target) { return CoreUtil::HeadHeightOffset(source, target); })
         .Static("GetAttachItemPath", [](int32_t id) { return CoreUtil::GetAttachItemPath(id); })
-        .Static("GetActorHeadPos", [](LiveArg<Actor> actor) { return CoreUtil::GetActorHeadPos(actor.get()); })
-        .Static("GetActorHead", [](LiveArg<Actor> actor) { return CoreUtil::GetActorHead(actor.get()); })
+        .Static("GetActorHeadPos", [](Actor* actor) { return CoreUtil::GetActorHeadPos(actor); })
+        .Static("GetActorHead", [](Actor* actor) { return CoreUtil::GetActorHead(actor); })
         .Static("GetActorBone",
-                [](LiveArg<Actor> actor, const std::string& boneName) { return CoreUtil::GetActorBone(actor.get(), boneName); })
+                [](Actor* actor, const std::string& boneName) { return CoreUtil::GetActorBone(actor, boneName); })
         .Static("ShowActorItemTypeOr",
                 [](int left, int right) {
                     return static_cast<int>(CoreUtil::ShowActorItemTypeOr(static_cast<ShowActorItemType>(left),
                                                                           static_cast<ShowActorItemType>(right)));
                 })
-        .Static("InitLookAtIkController", [](LiveArg<Transform> t) { CoreUtil::InitLookAtIkController(t.get()); })
-        .Static("EnableLookAtIk", [](LiveArg<Transform> t, bool enable) { CoreUtil::EnableLookAtIk(t.get(), enable); });
+        .Static("InitLookAtIkController", [](Transform* t) { CoreUtil::InitLookAtIkController(t); })
+        .Static("EnableLookAtIk", [](Transform* t, bool enable) { CoreUtil::EnableLookAtIk(t, enable); });
 }
 
 void BindEffectRows(Class<CoreUtil>& c) {
-    c.Static("PlayEffect", [](LiveArg<GameObject> effect) { CoreUtil::PlayEffect(effect.get()); })
-        .Static("PlayEffect", [](LiveArg<GameObject> effect, float time) { CoreUtil::PlayEffect(effect.get(), time); })
-        .Static("PauseEffect", [](LiveArg<GameObject> effect, float time) { CoreUtil::PauseEffect(effect.get(), time); })
-        .Static("StopEffect", [](LiveArg<GameObject> effect) { CoreUtil::StopEffect(effect.get()); })
+    c.Static("PlayEffect", [](GameObject* effect) { CoreUtil::PlayEffect(effect); })
+        .Static("PlayEffect", [](GameObject* effect, float time) { CoreUtil::PlayEffect(effect, time); })
+        .Static("PauseEffect", [](GameObject* effect, float time) { CoreUtil::PauseEffect(effect, time); })
+        .Static("StopEffect", [](GameObject* effect) { CoreUtil::StopEffect(effect); })
         .Static("PlayEffectOnce",
-                [](LiveArg<GameObject> effect, LiveArg<engine::gui::GObject> gObject, LuaFunctionRef callback) {
-                    CoreUtil::PlayEffectOnce(effect.get(), gObject.get(), Action(callback));
+                [](GameObject* effect, engine::gui::GObject* gObject, LuaFunctionRef callback) {
+                    CoreUtil::PlayEffectOnce(effect, gObject, Action(callback));
                 })
-        .Static("RestartEffect", [](LiveArg<GameObject> effect) { CoreUtil::RestartEffect(effect.get()); })
+        .Static("RestartEffect", [](GameObject* effect) { CoreUtil::RestartEffect(effect); })
         .Static("CreateEffect",
-                [](LiveArg<Transform> source, LiveArg<Transform> target, const std::string& name, LuaFunctionRef callback,
+                [](Transform* source, Transform* target, const std::string& name, LuaFunctionRef callback,
                    LuaFunctionRef endCallback) {
-                    CoreUtil::CreateEffect(source.get(), target.get(), name, ObjectAction(callback), Action(endCallback));
+                    CoreUtil::CreateEffect(source, target, name, ObjectAction(callback), Action(endCallback));
                 })
         .Static("CreateUIEffect",
                 [](const std::string& name, LuaFunctionRef callback) {
@@ -103,26 +96,26 @@ void BindEffectRows(Class<CoreUtil>& c) {
                 })
         .Static("CreateUIEffectByPath",
                 [](const std::string& path, LuaFunctionRef callback) { CoreUtil::CreateUIEffectByPath(path, ObjectAction(callback)); })
-        .Static("RemoveUIEffect", [](LiveArg<GameObject> effect) { CoreUtil::RemoveUIEffect(effect.get()); })
+        .Static("RemoveUIEffect", [](GameObject* effect) { CoreUtil::RemoveUIEffect(effect); })
         .Static("OnAuraRemove",
-                [](LiveArg<Transform> source, const std::string& auraName) { CoreUtil::OnAuraRemove(source.get(), auraName); })
-        .Static("ClearTranBuffEffect", [](LiveArg<Transform> tran) { CoreUtil::ClearTranBuffEffect(tran.get()); })
-        .Static("SetEffectClip", [](LiveArg<GameObject> obj, Vector3 pos, float w, float h) { CoreUtil::SetEffectClip(obj.get(), pos, w, h); });
+                [](Transform* source, const std::string& auraName) { CoreUtil::OnAuraRemove(source, auraName); })
+        .Static("ClearTranBuffEffect", [](Transform* tran) { CoreUtil::ClearTranBuffEffect(tran); })
+        .Static("SetEffectClip", [](GameObject* obj, Vector3 pos, float w, float h) { CoreUtil::SetEffectClip(obj, pos, w, h); });
 }
 
 void BindTouchRows(Class<CoreUtil>& c) {
     c.Static("GetTouchedPartID", [](float x, float y) { return CoreUtil::GetTouchedPartID(x, y); })
         .Static("GetTouchedActor", [](float x, float y) { return CoreUtil::GetTouchedActor(x, y); })
-        .Static("GetTouchPointHit", [](LiveArg<engine::Camera> cam, float x, float y) { return CoreUtil::GetTouchPointHit(cam.get(), x, y); })
+        .Static("GetTouchPointHit", [](engine::Camera* cam, float x, float y) { return CoreUtil::GetTouchPointHit(cam, x, y); })
         .Static("GetTouchPointWenWu",
-                [](LiveArg<engine::Camera> cam, float x, float y) { return CoreUtil::GetTouchPointWenWu(cam.get(), x, y); })
+                [](engine::Camera* cam, float x, float y) { return CoreUtil::GetTouchPointWenWu(cam, x, y); })
         .Static("GetTouchPointUi", [](float x, float y) { return CoreUtil::GetTouchPointUi(x, y); });
 }
 
 void BindBattleRows(Class<CoreUtil>& c) {
     c.Static("SetPlayerToBattlePos",
-             [](const std::vector<LiveArg<Actor>>& attackers, const std::vector<LiveArg<Actor>>& enemies) {
-                 CoreUtil::SetPlayerToBattlePos(Actors(attackers), Actors(enemies));
+             [](const LiveArray<Actor>& attackers, const LiveArray<Actor>& enemies) {
+                 CoreUtil::SetPlayerToBattlePos(attackers.items, enemies.items);
              })
         .Static("StartBattle", [] { CoreUtil::StartBattle(); })
         .Static("InitBattleActorArray", [] { CoreUtil::InitBattleActorArray(); })
@@ -131,8 +124,8 @@ void BindBattleRows(Class<CoreUtil>& c) {
                     return CoreUtil::LoadBattleActor(playerIndex, data.get(), isOur, index);
                 })
         .Static("BindBattleActor",
-                [](int playerIndex, LiveArg<Actor> actor, bool isOur, int index) {
-                    CoreUtil::BindBattleActor(playerIndex, actor.get(), isOur, index);
+                [](int playerIndex, Actor* actor, bool isOur, int index) {
+                    CoreUtil::BindBattleActor(playerIndex, actor, isOur, index);
                 })
         .Static("FindBattleActor", [](int playerIndex, bool isOur) { return CoreUtil::FindBattleActor(playerIndex, isOur); });
 }
@@ -141,14 +134,14 @@ void BindCityRows(Class<CoreUtil>& c) {
     c.Static("StartCityAI", [] { CoreUtil::StartCityAI(); })
         .Static("EndCityAI", [] { CoreUtil::EndCityAI(); })
         .Static("ClearCityAIAllObject", [] { CoreUtil::ClearCityAIAllObject(); })
-        .Static("SetCityAIMainPlayer", [](LiveArg<Actor> actor) { CoreUtil::SetCityAIMainPlayer(actor.get()); })
-        .Static("PrepareActor", [](LiveArg<Actor> actor) { CoreUtil::PrepareActor(actor.get()); })
+        .Static("SetCityAIMainPlayer", [](Actor* actor) { CoreUtil::SetCityAIMainPlayer(actor); })
+        .Static("PrepareActor", [](Actor* actor) { CoreUtil::PrepareActor(actor); })
         .Static("AddCityAINpc",
-                [](LiveArg<Actor> actor, Vector3 position, Quaternion rotation, int aiType) {
-                    CoreUtil::AddCityAINpc(actor.get(), position, rotation, aiType);
+                [](Actor* actor, Vector3 position, Quaternion rotation, int aiType) {
+                    CoreUtil::AddCityAINpc(actor, position, rotation, aiType);
                 })
-        .Static("AddCityIdleNpc", [](LiveArg<Actor> actor, Vector3 position, Quaternion rotation) {
-            CoreUtil::AddCityIdleNpc(actor.get(), position, rotation);
+        .Static("AddCityIdleNpc", [](Actor* actor, Vector3 position, Quaternion rotation) {
+            CoreUtil::AddCityIdleNpc(actor, position, rotation);
         });
 }
 

@@ -1,7 +1,6 @@
 #include "core/facade/CoreUtilViewBindings.h"
 
 #include "core/facade/CoreUtil.h"
-#include "core/facade/ScriptArgs.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/lua/Class.h"
@@ -66,32 +65,32 @@ void BindCameraRows(engine::lua::State& s) {
     using engine::AnimationClip;
     using engine::Transform;
     Class<CoreUtil>(s, "Zirvel.CoreUtil")
-        .Static("MoveCamera", [](LiveArg<Transform> cameraTr, Vector3 endLocalPos, float speed) {
-            CoreUtil::MoveCamera(cameraTr.get(), endLocalPos, speed);
+        .Static("MoveCamera", [](Transform* cameraTr, Vector3 endLocalPos, float speed) {
+            CoreUtil::MoveCamera(cameraTr, endLocalPos, speed);
         })
         .Static("PlayCameraAnimation",
-                [](LiveArg<AnimationClip> anim, LiveArg<engine::Camera> camera, LuaRef table, LuaFunctionRef callback,
+                [](AnimationClip* anim, engine::Camera* camera, LuaRef table, LuaFunctionRef callback,
                    bool hideUI) {
-                    CoreUtil::PlayCameraAnimation(anim.get(), camera.get(), std::move(table), std::move(callback), hideUI);
+                    CoreUtil::PlayCameraAnimation(anim, camera, std::move(table), std::move(callback), hideUI);
                 })
         .Static("PlayAnimation",
-                [](LiveArg<AnimationClip> anim, LiveArg<engine::Component> treasure, LuaRef table, LuaFunctionRef callback,
+                [](AnimationClip* anim, engine::Component* treasure, LuaRef table, LuaFunctionRef callback,
                    bool hideUI) {
-                    CoreUtil::PlayAnimation(anim.get(), treasure.get(), std::move(table), std::move(callback), hideUI);
+                    CoreUtil::PlayAnimation(anim, treasure, std::move(table), std::move(callback), hideUI);
                 })
-        .Static("ChangeVirtCamFreeLookYAxis", [](LiveArg<engine::CinemachineFreeLook> c, float v) {
-            CoreUtil::ChangeVirtCamFreeLookYAxis(c.get(), v);
+        .Static("ChangeVirtCamFreeLookYAxis", [](engine::CinemachineFreeLook* c, float v) {
+            CoreUtil::ChangeVirtCamFreeLookYAxis(c, v);
         })
-        .Static("ChangeVirtCamFreeLookYAxisValue", [](LiveArg<engine::CinemachineFreeLook> c, float v) {
-            CoreUtil::ChangeVirtCamFreeLookYAxisValue(c.get(), v);
+        .Static("ChangeVirtCamFreeLookYAxisValue", [](engine::CinemachineFreeLook* c, float v) {
+            CoreUtil::ChangeVirtCamFreeLookYAxisValue(c, v);
         })
-        .Static("ChangeVirtCamFreeLookFov", [](LiveArg<engine::CinemachineFreeLook> c, float v) {
-            CoreUtil::ChangeVirtCamFreeLookFov(c.get(), v);
+        .Static("ChangeVirtCamFreeLookFov", [](engine::CinemachineFreeLook* c, float v) {
+            CoreUtil::ChangeVirtCamFreeLookFov(c, v);
         })
         .Static("ChangeVirtCamFreeLookZAxis",
-                [](LiveArg<VirtCamFreeLookZoom> z, float v) { CoreUtil::ChangeVirtCamFreeLookZAxis(z.get(), v); })
+                [](VirtCamFreeLookZoom* z, float v) { CoreUtil::ChangeVirtCamFreeLookZAxis(z, v); })
         .Static("ChangeVirtCamFreeLookZAxisValue",
-                [](LiveArg<VirtCamFreeLookZoom> z, float v) { CoreUtil::ChangeVirtCamFreeLookZAxisValue(z.get(), v); })
+                [](VirtCamFreeLookZoom* z, float v) { CoreUtil::ChangeVirtCamFreeLookZAxisValue(z, v); })
         .Static("ToggleLevelCamera", &CoreUtil::ToggleLevelCamera)
         .Static("RefreshGyro", &CoreUtil::RefreshGyro)
         .Static("ForceStopGyro", &CoreUtil::ForceStopGyro);
@@ -100,9 +99,9 @@ void BindCameraRows(engine::lua::State& s) {
 void BindRenderingRows(engine::lua::State& s) {
     using engine::gui::GGraph;
     Class<CoreUtil>(s, "Zirvel.CoreUtil")
-        .Static("EnableStencilBlur", [](LiveArg<GGraph> g) { CoreUtil::EnableStencilBlur(g.get()); })
+        .Static("EnableStencilBlur", [](GGraph* g) { CoreUtil::EnableStencilBlur(g); })
         .Static("PrepareBlurImage", &CoreUtil::PrepareBlurImage)
-        .Static("DisableStencilBlur", [](LiveArg<GGraph> g) { CoreUtil::DisableStencilBlur(g.get()); })
+        .Static("DisableStencilBlur", [](GGraph* g) { CoreUtil::DisableStencilBlur(g); })
         .Static("PrewarmShaders", &CoreUtil::PrewarmShaders)
         .Static("SetScreenResolution", &CoreUtil::SetScreenResolution)
         .Static("ToggleSpringSystem", &CoreUtil::ToggleSpringSystem)
@@ -110,7 +109,7 @@ void BindRenderingRows(engine::lua::State& s) {
         .Static("ToggleActorRender", &CoreUtil::ToggleActorRender)
         .Static("ToggleBgRender", &CoreUtil::ToggleBgRender)
         .Static("SetGameObjectLayer",
-                [](LiveArg<engine::GameObject> obj, int32_t layer) { CoreUtil::SetGameObjectLayer(obj.get(), layer); });
+                [](engine::GameObject* obj, int32_t layer) { CoreUtil::SetGameObjectLayer(obj, layer); });
 }
 
 void BindUIRows(engine::lua::State& s) {
@@ -119,27 +118,27 @@ void BindUIRows(engine::lua::State& s) {
     using engine::gui::GTextInput;
     Class<CoreUtil>(s, "Zirvel.CoreUtil")
         .Static("GuiKitPos2WorldPos", &CoreUtil::GuiKitPos2WorldPos)
-        .Static("SetGObj", [](LiveArg<Transform> ca) { return CoreUtil::SetGObj(ca.get()); })
+        .Static("SetGObj", [](Transform* ca) { return CoreUtil::SetGObj(ca); })
         .Static("ShowText", &CoreUtil::ShowText)
         .Static("UnUseText", &CoreUtil::UnUseText)
         .Static("UnUseAllText", &CoreUtil::UnUseAllText)
-        .Static("InitTextInputEmoji", [](LiveArg<GTextInput> input) { CoreUtil::InitTextInputEmoji(input.get()); })
-        .Static("ShowTextInputEmoji", [](LiveArg<GTextInput> input, const std::string& iconname) {
-            CoreUtil::ShowTextInputEmoji(input.get(), iconname);
+        .Static("InitTextInputEmoji", [](GTextInput* input) { CoreUtil::InitTextInputEmoji(input); })
+        .Static("ShowTextInputEmoji", [](GTextInput* input, const std::string& iconname) {
+            CoreUtil::ShowTextInputEmoji(input, iconname);
         })
         .Static("ShowMsgText",
-                [](LiveArg<GRichTextField> tf, const std::string& msg) { CoreUtil::ShowMsgText(tf.get(), msg); })
+                [](GRichTextField* tf, const std::string& msg) { CoreUtil::ShowMsgText(tf, msg); })
         .Static("ChangeClickEffect", &CoreUtil::ChangeClickEffect)
         .Static("SetModelControl", &CoreUtil::SetModelControl)
         .Static("PlayScreenFx", &CoreUtil::PlayScreenFx)
         .Static("SetGTweenOnStartCB", [](engine::gui::GTweener* gt, LuaFunctionRef cb) {
             CoreUtil::SetGTweenOnStartCB(gt, std::move(cb));
         })
-        .Static("RegisterButtonClick", [](LiveArg<engine::ui::Button> button, LuaFunctionRef callback) {
-            CoreUtil::RegisterButtonClick(button.get(), std::move(callback));
+        .Static("RegisterButtonClick", [](engine::ui::Button* button, LuaFunctionRef callback) {
+            CoreUtil::RegisterButtonClick(button, std::move(callback));
         })
-        .Static("FindChild", [](LiveArg<Transform> root, const std::string& childName) {
-            return CoreUtil::FindChild(root.get(), childName);
+        .Static("FindChild", [](Transform* root, const std::string& childName) {
+            return CoreUtil::FindChild(root, childName);
         });
 }
 
@@ -147,12 +146,12 @@ void BindTransformRows(engine::lua::State& s) {
     using engine::Transform;
     Class<CoreUtil>(s, "Zirvel.CoreUtil")
         .Static("SetPositionAndRotation",
-                [](LiveArg<Transform> source, float px, float py, float pz, float rx, float ry, float rz) {
-                    CoreUtil::SetPositionAndRotation(source.get(), px, py, pz, rx, ry, rz);
+                [](Transform* source, float px, float py, float pz, float rx, float ry, float rz) {
+                    CoreUtil::SetPositionAndRotation(source, px, py, pz, rx, ry, rz);
                 })
-        .Static("SetPositionAndRotationAndScale", [](LiveArg<Transform> source, float px, float py, float pz, float rx,
+        .Static("SetPositionAndRotationAndScale", [](Transform* source, float px, float py, float pz, float rx,
                                                      float ry, float rz, float sx, float sy, float sz) {
-            CoreUtil::SetPositionAndRotationAndScale(source.get(), px, py, pz, rx, ry, rz, sx, sy, sz);
+            CoreUtil::SetPositionAndRotationAndScale(source, px, py, pz, rx, ry, rz, sx, sy, sz);
         });
 }
 

@@ -353,10 +353,12 @@ TEST_F(CoreUtilActorsScriptTest, ADestroyedActorIsRefusedWithAScriptError) {
     harness.Step(1);
     std::vector<std::string> r = Strings("Destroyed", {5});
     ASSERT_EQ(r.size(), 5u);
-    for (const std::string& e : r) EXPECT_NE(e.find("is a destroyed Zirvel.Actor"), std::string::npos) << e;
-    EXPECT_NE(r[0].find("argument 1 is"), std::string::npos) << r[0];
-    EXPECT_NE(r[1].find("argument 2 is"), std::string::npos) << r[1];
-    EXPECT_NE(r[3].find("an array entry is"), std::string::npos) << r[3];
+    for (const std::string& e : r) EXPECT_NE(e.find("attempt to use a destroyed object of class Zirvel.Actor ("), std::string::npos) << e;
+    EXPECT_NE(r[0].find("(argument 1 of Zirvel.CoreUtil.GetActorHead)"), std::string::npos) << r[0];
+    EXPECT_NE(r[1].find("(argument 2 of Zirvel.CoreUtil.HeadHeightOffset)"), std::string::npos) << r[1];
+    EXPECT_NE(r[2].find("(argument 1 of Zirvel.CoreUtil.SetCityAIMainPlayer)"), std::string::npos) << r[2];
+    // An entry of an array argument is named by its place in the array.
+    EXPECT_NE(r[3].find("(entry 2 of argument 1)"), std::string::npos) << r[3];
     // The host goes on: the living actors still answer.
     EXPECT_EQ(Call("Head", {1})[1].AsString(), "Bip001 Head");
 }

@@ -200,7 +200,8 @@ TEST_F(CoreUtilEffectsScriptTest, ADelayedPlayOfAnEffectDestroyedMeanwhileDoesNo
     EXPECT_TRUE(Ps(keep)->isPlaying());
     // The destroyed effect is now refused by every row.
     for (const std::string& e : Lines(Call("DestroyedCalls", {Value("a")})[0].AsString()))
-        EXPECT_NE(e.find("argument 1 is a destroyed GameObject"), std::string::npos) << e;
+        EXPECT_NE(e.find("attempt to use a destroyed object of class GameObject (argument 1 of Zirvel.CoreUtil."), std::string::npos)
+            << e;
 }
 
 TEST_F(CoreUtilEffectsScriptTest, PauseNowOrLaterAndStop) {

@@ -119,8 +119,10 @@ S.case("the free-look rows write the camera's Y axis and lens and the zoom's Z a
     T.raises(function() CoreUtil.ChangeVirtCamFreeLookZAxis(fl, 1) end, "invalid arguments", "the camera for the zoom")
     T.raises(function() CoreUtil.ChangeVirtCamFreeLookFov(fl) end, "invalid arguments", "no value")
     C.Kill(T, orbit)
-    T.raises(function() CoreUtil.ChangeVirtCamFreeLookFov(fl, 30) end, "destroyed", "a destroyed camera")
-    T.raises(function() CoreUtil.ChangeVirtCamFreeLookZAxisValue(zoom, 1) end, "destroyed", "a destroyed zoom")
+    T.raises(function() CoreUtil.ChangeVirtCamFreeLookFov(fl, 30) end,
+        "destroyed object of class VirtCamFreeLook (argument 1 of Zirvel.CoreUtil.ChangeVirtCamFreeLookFov)", "a destroyed camera")
+    T.raises(function() CoreUtil.ChangeVirtCamFreeLookZAxisValue(zoom, 1) end,
+        "destroyed object of class Zirvel.VirtCamFreeLookZoom (argument 1 of Zirvel.CoreUtil.ChangeVirtCamFreeLookZAxisValue)", "a destroyed zoom")
 end)
 
 S.case("ToggleLevelCamera switches the level cameras", function(T)
@@ -166,9 +168,12 @@ S.case("bad arguments raise script errors and destroyed cameras are refused", fu
     T.raises(function() CoreUtil.ToggleLevelCamera("yes") end, "invalid arguments", "a text for a flag")
     local camTr = cam.transform
     C.Kill(T, rig)
-    T.raises(function() CoreUtil.PlayCameraAnimation(fly, cam, nil, nil, true) end, "destroyed", "a destroyed camera")
-    T.raises(function() CoreUtil.MoveCamera(camTr, Vector3.New(0, 0, 0), 1) end, "destroyed", "a destroyed transform")
-    T.raises(function() CoreUtil.PlayAnimation(fly, camTr, nil, nil, false) end, "destroyed", "a destroyed treasure")
+    T.raises(function() CoreUtil.PlayCameraAnimation(fly, cam, nil, nil, true) end,
+        "destroyed object of class Camera (argument 2 of Zirvel.CoreUtil.PlayCameraAnimation)", "a destroyed camera")
+    T.raises(function() CoreUtil.MoveCamera(camTr, Vector3.New(0, 0, 0), 1) end,
+        "destroyed object of class Transform (argument 1 of Zirvel.CoreUtil.MoveCamera)", "a destroyed transform")
+    T.raises(function() CoreUtil.PlayAnimation(fly, camTr, nil, nil, false) end,
+        "destroyed object of class Transform (argument 2 of Zirvel.CoreUtil.PlayAnimation)", "a destroyed treasure")
     T.eq(TestHooks.StageCamera().enabled, true, "a refused call hides nothing")
 end)
 

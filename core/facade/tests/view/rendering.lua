@@ -52,7 +52,8 @@ S.case("SetGameObjectLayer sets the objects of the renderers below, active ones 
     T.raises(function() CoreUtil.SetGameObjectLayer(props.transform, 12) end, "invalid arguments", "a transform")
     T.raises(function() CoreUtil.SetGameObjectLayer(props, "UI") end, "invalid arguments", "a layer name")
     C.Kill(T, props)
-    T.raises(function() CoreUtil.SetGameObjectLayer(props, 12) end, "destroyed", "a destroyed object")
+    T.raises(function() CoreUtil.SetGameObjectLayer(props, 12) end,
+        "destroyed object of class GameObject (argument 1 of Zirvel.CoreUtil.SetGameObjectLayer)", "a destroyed object")
 end)
 
 S.case("the blur rows reach the render manager under their manager names", function(T)

@@ -20,8 +20,10 @@ S.case("position and rotation are set together in world space, then the scale", 
     T.raises(function() CoreUtil.SetPositionAndRotation(tr, 1, 2, 3) end, "invalid arguments", "too few numbers")
     T.raises(function() CoreUtil.SetPositionAndRotation(tr, 1, 2, 3, 0, "a", 0) end, "invalid arguments", "a text")
     C.Kill(T, rig)
-    T.raises(function() CoreUtil.SetPositionAndRotation(tr, 1, 2, 3, 0, 0, 0) end, "destroyed", "destroyed")
-    T.raises(function() CoreUtil.SetPositionAndRotationAndScale(tr, 1, 2, 3, 0, 0, 0, 1, 1, 1) end, "destroyed",
+    T.raises(function() CoreUtil.SetPositionAndRotation(tr, 1, 2, 3, 0, 0, 0) end,
+        "destroyed object of class Transform (argument 1 of Zirvel.CoreUtil.SetPositionAndRotation)", "destroyed")
+    T.raises(function() CoreUtil.SetPositionAndRotationAndScale(tr, 1, 2, 3, 0, 0, 0, 1, 1, 1) end,
+        "destroyed object of class Transform (argument 1 of Zirvel.CoreUtil.SetPositionAndRotationAndScale)",
         "destroyed")
 end)
 

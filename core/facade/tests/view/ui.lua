@@ -109,7 +109,8 @@ S.case("SetGObj shows a camera's render texture as a UI image", function(T)
     T.ok(CoreUtil.SetGObj(camTr) ~= img, "a new image each time")
     img:Dispose()
     C.Kill(T, rig)
-    T.raises(function() CoreUtil.SetGObj(camTr) end, "destroyed", "a destroyed camera transform")
+    T.raises(function() CoreUtil.SetGObj(camTr) end,
+        "destroyed object of class Transform (argument 1 of Zirvel.CoreUtil.SetGObj)", "a destroyed camera transform")
 end)
 
 S.case("RegisterButtonClick leaves the last function alone on the click", function(T)
@@ -131,7 +132,8 @@ S.case("RegisterButtonClick leaves the last function alone on the click", functi
     T.raises(function() CoreUtil.RegisterButtonClick(C.Child(panel, "ok"), function() end) end, "invalid arguments",
         "a transform")
     C.Kill(T, panel)
-    T.raises(function() CoreUtil.RegisterButtonClick(button, function() end) end, "destroyed", "a destroyed button")
+    T.raises(function() CoreUtil.RegisterButtonClick(button, function() end) end,
+        "destroyed object of class Button (argument 1 of Zirvel.CoreUtil.RegisterButtonClick)", "a destroyed button")
 end)
 
 S.case("SetGTweenOnStartCB calls the function when the tween starts", function(T)
