@@ -2,6 +2,7 @@
 // dictionaries, exceptions, types, enumerations, maths, conversions, dates and durations, text
 // building and encoding, paths and files. Collections hold any script value as it is.
 
+#include "core/facade/CoreUtil.h"
 #include "core/facade/EngineTypeBindings.h"
 #include "core/facade/ScriptBytes.h"
 
@@ -692,6 +693,14 @@ void WriteWhole(const std::string& path, const std::string& data) {
     if (!out) throw std::runtime_error("could not write file '" + path + "'");
 }
 
+// A file named by a script: relative to the bundle cache folder, and never outside the persistent
+// folder (after "..", links), like the game's other file operations.
+std::string GameFile(const std::string& path) {
+    std::optional<std::string> resolved = CoreUtil::ResolveFilePath(path);
+    if (!resolved) throw std::runtime_error("refused path outside the persistent folder: '" + path + "'");
+    return *resolved;
+}
+
 void BindFiles(engine::lua::State& s) {
     Class<ScriptPath>(s, "System.IO.Path")
         .Static("Combine", [](const std::string& a, const std::string& b) {
@@ -721,17 +730,19 @@ void BindFiles(engine::lua::State& s) {
         .Static("IsPathRooted", [](const std::string& p) { return !p.empty() && (p[0] == '/' || p[0] == '\\'); });
     Class<ScriptFile>(s, "System.IO.File")
         .Static("Exists", [](const std::string& p) {
+            std::optional<std::string> resolved = CoreUtil::ResolveFilePath(p);
             std::error_code ec;
-            return !p.empty() && std::filesystem::is_regular_file(p, ec);
+            return resolved && std::filesystem::is_regular_file(*resolved, ec);
         })
-        .Static("ReadAllText", [](const std::string& p) { return ReadWhole(p); })
-        .Static("ReadAllBytes", [](const std::string& p) { return ScriptBytes{ReadWhole(p)}; })
-        .Static("WriteAllText", [](const std::string& p, const std::string& t) { WriteWhole(p, t); })
-        .Static("WriteAllBytes", [](const std::string& p, const ScriptBytes& b) { WriteWhole(p, b.data); })
+        .Static("ReadAllText", [](const std::string& p) { return ReadWhole(GameFile(p)); })
+        .Static("ReadAllBytes", [](const std::string& p) { return ScriptBytes{ReadWhole(GameFile(p))}; })
+        .Static("WriteAllText", [](const std::string& p, const std::string& t) { WriteWhole(GameFile(p), t); })
+        .Static("WriteAllBytes", [](const std::string& p, const ScriptBytes& b) { WriteWhole(GameFile(p), b.data); })
         .Static("Delete", [](const std::string& p) {
+            std::string file = GameFile(p);
             std::error_code ec;
-            if (std::filesystem::is_directory(p, ec)) throw std::runtime_error("'" + p + "' is a folder, not a file");
-            std::filesystem::remove(p, ec);
+            if (std::filesystem::is_directory(file, ec)) throw std::runtime_error("'" + p + "' is a folder, not a file");
+            std::filesystem::remove(file, ec);
             if (ec) throw std::runtime_error("could not delete '" + p + "': " + ec.message());
         });
 }

@@ -284,7 +284,7 @@ function Checks(stage)
                 and U:GetString(LuaInterface.LuaByteBuffer.New("a\255b")) == "a\239\191\189b"
                 and P.GetFileName("a/b/c.txt") == "c.txt" and P.GetExtension("a/b.c/d") == ""
                 and P.GetFileNameWithoutExtension("x/y.lua.bytes") == "y.lua" and P.ChangeExtension("a/b.txt", "json") == "a/b.json"
-                and P.GetDirectoryName("a/b/c") == "a/b" and read == "saved" and not System.IO.File.Exists(file), sb:ToString()
+                and P.GetDirectoryName("a/b/c") == "a/b" and read == "saved" and not System.IO.File.Exists(file) and not System.IO.File.Exists("/etc/passwd"), sb:ToString()
         end },
         { "runtime: functions, tables, coroutines, byte buffers", function()
             local f = LuaInterface.LuaFunction.New(function(a, b) return a + b, "two" end)
@@ -393,7 +393,10 @@ function BadCalls(stage)
         { function() return System.Math.Round(1, 16) end, "rounding digits must be between 0 and 15" },
         { function() return System.String.Format(nil) end, "invalid arguments to method: System.String.Format" },
         { function() return System.Enum.Parse(KeyCode, "Nope") end, "requested value 'Nope' was not found" },
-        { function() return System.IO.File.ReadAllText("/no/such/file") end, "could not find file '/no/such/file'" },
+        { function() return System.IO.File.ReadAllText("no/such/file") end, "could not find file '" },
+        { function() return System.IO.File.ReadAllText("/etc/hostname") end, "refused path outside the persistent folder: '/etc/hostname'" },
+        { function() System.IO.File.WriteAllText("../../../outside.txt", "x") end, "refused path outside the persistent folder" },
+        { function() System.IO.File.Delete(Application.persistentDataPath) end, "refused path outside the persistent folder" },
         { function() return LuaInterface.LuaByteBuffer.New("ab"):GetByte(2) end, "byte 2 is out of range (2 bytes)" },
         { function() return LuaInterface.LuaTable.New({}):set(nil, 1) end, "invalid arguments to method: LuaInterface.LuaTable.set" },
         { function() return LuaInterface.LuaThread.New(1) end, "invalid arguments to ctor method: LuaInterface.LuaThread.New" },
@@ -858,7 +861,7 @@ TEST_F(EngineTypesScriptTest, BadCallsRaiseScriptErrorsAndNothingCrashes) {
     auto r = lua->CallFunction("CheckBadCalls", {stage});
     ASSERT_TRUE(r && r->size() == 2) << harness.log().Dump();
     EXPECT_EQ((*r)[0].AsString(), "") << harness.log().Dump();
-    EXPECT_EQ((*r)[1].AsNumber(), 68.0);
+    EXPECT_EQ((*r)[1].AsNumber(), 71.0);
     // The game goes on.
     harness.Step(2);
     auto alive = lua->CallFunction("Alive", {stage});
