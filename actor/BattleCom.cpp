@@ -271,8 +271,9 @@ void BattleCom::ClearEffect() {
             timer <= last.pointConfig.invokeTime + effectClearDelay + last.pointConfig.overrideDuration)
             break;
         engine::Ref<EffectItem> effect = last.effect;
+        const uint32_t starts = last.starts;
         battleItems.pop_back();
-        if (EffectItem* e = effect.get(); e && e->Alive()) e->QuickDie();
+        if (EffectItem* e = effect.get(); e && e->Alive() && e->starts == starts) e->QuickDie();
     }
 }
 
@@ -515,7 +516,7 @@ void BattleCom::SkipTimeLine() {
 
 void BattleCom::AddBattleEffect(EffectItem* effectItem, const EffectPoint& effectPoint) {
     if (!m_listsAlive) return;
-    battleItems.push_back(BattleEffectClearInfo{effectPoint, effectItem});
+    battleItems.push_back(BattleEffectClearInfo{effectPoint, effectItem, effectItem ? effectItem->starts + 1 : 0});
     // Latest end first, so that the earliest end is last; equal ends keep their arrival order.
     std::stable_sort(battleItems.begin(), battleItems.end(), [](const BattleEffectClearInfo& a, const BattleEffectClearInfo& b) {
         return a.pointConfig.invokeTime + a.pointConfig.overrideDuration > b.pointConfig.invokeTime + b.pointConfig.overrideDuration;

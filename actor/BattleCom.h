@@ -53,6 +53,9 @@ struct SkillContextItem {
 struct BattleEffectClearInfo {
     EffectPoint pointConfig;
     engine::Ref<EffectItem> effect;
+    // The effect's start count when it was handed over (it starts right after): a pooled
+    // instance that died and was started again for someone else is not this entry's any more.
+    uint32_t starts = 0;
 };
 
 struct BattleSoundClearInfo {

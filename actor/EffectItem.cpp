@@ -36,6 +36,7 @@ Transform* EffectItem::Room() { return currentRoom ? currentRoom() : nullptr; }
 
 void EffectItem::SetData(Transform* target_, Transform* source_, DieCallback callback, float overrideDuration,
                          int32_t hitCount_, float playbackSpeed) {
+    ++starts;
     target = target_;
     source = source_;
     dieCallback = std::move(callback);

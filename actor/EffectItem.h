@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ public:
     float duration = 0.0f;
     std::vector<engine::Ref<engine::Renderer>> cachedRenderers;
     int32_t hitCount = 0;
+    // How many times the pooled instance has been started; tells one use from the next.
+    uint32_t starts = 0;
     bool alive = false;
     float speed = 1.0f;
 

@@ -108,6 +108,7 @@ protected:
         fx("bolt");
         fx("slash");
         fx("spark");
+        fx("flash");
         content.Json(kCfg + "fx/fx_bolt.asset",
                      {{"type", "EffectConfigItem"},
                       {"fields",
@@ -115,6 +116,8 @@ protected:
                         {"targetRootConfig", "TargetSingle"}}}});
         content.Json(kCfg + "fx/fx_slash.asset",
                      {{"type", "EffectConfigItem"}, {"fields", {{"effectPath", kFx + "slash.prefab"}, {"duration", 5}}}});
+        content.Json(kCfg + "fx/fx_flash.asset",
+                     {{"type", "EffectConfigItem"}, {"fields", {{"effectPath", kFx + "flash.prefab"}, {"duration", 5}}}});
         content.Json(kCfg + "hit/hit_spark.asset",
                      {{"type", "EffectConfigItem"}, {"fields", {{"effectPath", kFx + "spark.prefab"}, {"duration", 5}}}});
         auto actor = [&](const std::string& name, Vector3 p) {
@@ -203,6 +206,13 @@ protected:
         brief["shakeScreenPoints"] = json::array();
         content.Json(kSkills + "brief.asset", Skill(brief));
         content.Json(kSkills + "idle.asset", Skill({{"duration", 0.5}}));
+        // Two flashes of one template: the first lives 0.05 s, the second 1 s.
+        content.Json(kSkills + "flicker.asset",
+                     Skill({{"actionName", "attack"},
+                            {"duration", 1.0},
+                            {"effectSequence",
+                             {{{"effectConfigName", "fx_flash"}, {"invokeTime", 0.25}, {"overrideDuration", 0.05}},
+                              {{"effectConfigName", "fx_flash"}, {"invokeTime", 0.5}, {"overrideDuration", 1.0}}}}}));
         content.Json(kSkills + "noratio.asset", Skill({{"actionName", "attack"}, {"duration", 10}}));
         content.Json(kSkills + "notskill.asset", {{"type", "EffectConfigItem"}, {"fields", json::object()}});
         if (withModule) content.Lua("Assets/Lua/main/app/battle/BattleScript.lua", kBattleScript);
@@ -556,6 +566,30 @@ TEST_F(BattleTest, ASkillStartedDuringATimelineGivesTheCameraAndTheRigBack) {
     EXPECT_EQ(Refs(kRig), 0);
     harness.StepUntil([&] { return com()->state() == zirvel::SkillPretendingState::NONE; }, 30);
     EXPECT_EQ(Log(), "end slash");
+}
+
+TEST_F(BattleTest, CuttingAnEffectLeavesItsPooledInstanceAloneOnceItServesAnother) {
+    Describe();
+    zirvel::PrefabPoolManager* pool = zirvel::PrefabPoolManager::Instance();
+    zirvel::EffectManager::Instance()->CreateEffect("fx_flash", hero->transform(), foes[0]->transform(), 0.01f);
+    ASSERT_TRUE(harness.StepUntil([&] { return pool->ParkedCount(kFx + "flash.prefab") == 1; }, 60));
+    Attack("flicker", 1);
+    WaitRunning();
+    StepTo(0.375f);
+    ASSERT_EQ(com()->effects().size(), 1u);
+    engine::Ref<zirvel::EffectItem> first = com()->effects()[0].effect;
+    StepTo(0.5f);
+    // The first flash died by itself and its instance shows the second one when the first's
+    // clean-up time comes: the cut passes it by.
+    ASSERT_EQ(com()->effects().size(), 1u);
+    zirvel::EffectItem* second = com()->effects()[0].effect.get();
+    EXPECT_EQ(second, first.get());
+    EXPECT_TRUE(second->Alive());
+    EXPECT_EQ(pool->ParkedCount(kFx + "flash.prefab"), 0u);
+    // The skill's end ends what is left of it: the second flash.
+    harness.StepUntil([&] { return com()->state() == zirvel::SkillPretendingState::NONE; }, 20);
+    EXPECT_FALSE(second->Alive());
+    EXPECT_EQ(pool->ParkedCount(kFx + "flash.prefab"), 1u);
 }
 
 TEST_F(BattleTest, HitsCountsAndRatiosReachTheScript) {
