@@ -1,7 +1,7 @@
 # Thin wrapper over scripts/ and CMakePresets.json.
 .PHONY: run test deps build-dev build-release bench fuzz clean bound-types
 
-RUN_ARGS ?= --frames 300
+RUN_ARGS ?= --frames 1500
 # make fuzz: seconds per target, targets (names of fuzz/*.cpp; all when empty), targets at once.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
