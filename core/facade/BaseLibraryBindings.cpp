@@ -10,6 +10,7 @@
 #include "engine/base/Format.h"
 #include "engine/lua/Binding.h"
 #include "engine/lua/Class.h"
+#include "engine/lua/FormatArgs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,34 +37,12 @@ using engine::lua::Value;
 
 struct ScriptString {};
 
-// The script values from `first` on as format arguments.
-std::vector<engine::FormatArg> FormatArgsFrom(lua_State* L, int first) {
-    std::vector<engine::FormatArg> args;
-    for (int i = first, n = lua_gettop(L); i <= n; ++i) {
-        switch (lua_type(L, i)) {
-            case LUA_TNIL: args.emplace_back(nullptr); break;
-            case LUA_TBOOLEAN: args.emplace_back(lua_toboolean(L, i) != 0); break;
-            case LUA_TNUMBER: args.emplace_back(static_cast<double>(lua_tonumber(L, i))); break;
-            default: {
-                lua_getglobal(L, "tostring");
-                lua_pushvalue(L, i);
-                lua_call(L, 1, 1);
-                size_t len = 0;
-                const char* s = lua_tolstring(L, -1, &len);
-                args.emplace_back(std::string(s ? s : "", len));
-                lua_pop(L, 1);
-            }
-        }
-    }
-    return args;
-}
-
 // String.Format(format, a0, a1, ...) with the runtime's composite formatting.
 int StringFormat(lua_State* L) {
     if (lua_type(L, 1) != LUA_TSTRING) Fail(L, "invalid arguments to method: System.String.Format");
     size_t len = 0;
     const char* fmt = lua_tolstring(L, 1, &len);
-    std::vector<engine::FormatArg> args = FormatArgsFrom(L, 2);
+    std::vector<engine::FormatArg> args = engine::lua::FormatArgs(L, 2);
     std::string out;
     bool ok = true;
     std::string error;

@@ -24,6 +24,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/base/Debug.h"
 #include "engine/lua/Class.h"
+#include "engine/lua/FormatArgs.h"
 #include "engine/lua/LuaCoroutines.h"
 #include "engine/lua/NativeLibs.h"
 #include "engine/scene/GameObject.h"
@@ -49,35 +50,12 @@ using engine::lua::Value;
 
 namespace {
 
-// The script arguments from `first` on as format arguments (numbers, texts and booleans as
-// themselves, anything else by its script text).
-std::vector<engine::FormatArg> FormatArgs(lua_State* L, int first) {
-    std::vector<engine::FormatArg> args;
-    const int n = lua_gettop(L);
-    for (int i = first; i <= n; ++i) {
-        switch (lua_type(L, i)) {
-        case LUA_TNIL: args.emplace_back(nullptr); break;
-        case LUA_TBOOLEAN: args.emplace_back(lua_toboolean(L, i) != 0); break;
-        case LUA_TNUMBER: args.emplace_back(static_cast<double>(lua_tonumber(L, i))); break;
-        default: {
-            lua_getglobal(L, "tostring");
-            lua_pushvalue(L, i);
-            lua_call(L, 1, 1);
-            size_t sl = 0;
-            const char* s = lua_tolstring(L, -1, &sl);
-            args.emplace_back(std::string(s ? s : "", sl));
-            lua_pop(L, 1);
-        }
-        }
-    }
-    return args;
-}
 
 // The log's format calls.
 int LogFormatWith(lua_State* L, void (*write)(std::string_view, std::span<const engine::FormatArg>)) {
     size_t len = 0;
     const char* fmt = luaL_checklstring(L, 1, &len);
-    std::vector<engine::FormatArg> args = FormatArgs(L, 2);
+    std::vector<engine::FormatArg> args = engine::lua::FormatArgs(L, 2);
     write(std::string_view(fmt, len), args);
     return 0;
 }
@@ -101,7 +79,7 @@ int ScriptAssert(lua_State* L) {
             if (n == 2) {
                 GameDebug::Assert(false, text);
             } else {
-                std::vector<engine::FormatArg> args = FormatArgs(L, 3);
+                std::vector<engine::FormatArg> args = engine::lua::FormatArgs(L, 3);
                 GameDebug::Assert(false, engine::Format(text, std::span<const engine::FormatArg>(args)));
             }
         }
