@@ -5,6 +5,7 @@
 
 #include "core/base/GameDebug.h"
 #include "core/base/Recursion.h"
+#include "engine/base/Utf8.h"
 #include "core/facade/CoreUtil.h"
 #include "core/ui/ScreenTapFx.h"
 #include "core/ui/TextPro.h"
@@ -87,24 +88,6 @@ engine::gui::UBBParser& EmojiParser() {
     return parser;
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 // A hexadecimal code point of a character that text can hold; nothing otherwise.
 std::optional<uint32_t> ParseCodePoint(std::string_view hex) {
     if (hex.size() > 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X')) hex.remove_prefix(2);
@@ -181,7 +164,7 @@ void CoreUtil::ShowTextInputEmoji(engine::gui::GTextInput* input, const std::str
         return;
     }
     std::string character;
-    AppendUtf8(character, *code);
+    engine::AppendUtf8(character, static_cast<char32_t>(*code));
     input->ReplaceSelection(character);
 }
 

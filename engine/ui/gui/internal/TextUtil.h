@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Utf8.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +12,6 @@ namespace engine::gui {
 // UTF-8 text as code points and back. A malformed byte reads as U+FFFD, one per byte.
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
-void AppendUtf8(std::string& out, char32_t c);
+using engine::AppendUtf8;
 
 }  // namespace engine::gui
