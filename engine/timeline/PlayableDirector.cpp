@@ -383,29 +383,7 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
             last = i;
             Playable& p = clips[i];
             p.m_active = true;
-            p.m_time = c.clipIn + (time - c.start) * c.timeScale;
-            double w = 1.0;
-            if (c.easeIn > 0.0 && time - c.start < c.easeIn) w = (time - c.start) / c.easeIn;
-            if (c.easeOut > 0.0 && c.end - time < c.easeOut) w = std::min(w, (c.end - time) / c.easeOut);
-            p.m_weight = static_cast<float>(std::clamp(w, 0.0, 1.0));
-            sum += p.m_weight;
-            PlayableBehaviour* b = p.m_behaviour.get();
-            if (!b) {
-                p.m_playing = p.m_playing || playing;
-                continue;
-            }
-            fd.time = p.m_time;
-            fd.duration = p.m_duration;
-            fd.weight = p.m_weight;
-            if (playing && !p.m_playing) {
-                p.m_playing = true;
-                b->OnBehaviourPlay(p, fd);
-                if (!self.get()) return;
-            }
-            b->PrepareFrame(p, fd);
-            if (!self.get()) return;
-            b->ProcessFrame(p, fd, bound);
-            if (!self.get()) return;
+            if (!StepClip(p, c, time, playing, fd, bound, self, sum)) return;
         }
         run.lastActive = last;
         if (!nested) run.activeTo = static_cast<uint32_t>(m_graph.active.size());
@@ -442,6 +420,33 @@ void PlayableDirector::EvaluateAt(double time, double dt) {
     FinishEvaluation();
 }
 
+[[gnu::always_inline]] inline bool PlayableDirector::StepClip(Playable& p, const ClipSpan& c, double time, bool playing, FrameData& fd,
+                                Object* bound, const Ref<PlayableDirector>& self, float& sum) {
+    p.m_time = c.clipIn + (time - c.start) * c.timeScale;
+    double w = 1.0;
+    if (c.easeIn > 0.0 && time - c.start < c.easeIn) w = (time - c.start) / c.easeIn;
+    if (c.easeOut > 0.0 && c.end - time < c.easeOut) w = std::min(w, (c.end - time) / c.easeOut);
+    p.m_weight = static_cast<float>(std::clamp(w, 0.0, 1.0));
+    sum += p.m_weight;
+    PlayableBehaviour* b = p.m_behaviour.get();
+    if (!b) {
+        p.m_playing = p.m_playing || playing;
+        return true;
+    }
+    fd.time = p.m_time;
+    fd.duration = p.m_duration;
+    fd.weight = p.m_weight;
+    if (playing && !p.m_playing) {
+        p.m_playing = true;
+        b->OnBehaviourPlay(p, fd);
+        if (!self.get()) return false;
+    }
+    b->PrepareFrame(p, fd);
+    if (!self.get()) return false;
+    b->ProcessFrame(p, fd, bound);
+    return self.get() != nullptr;
+}
+
 void PlayableDirector::EvaluateSteady(double time, FrameData& fd, const Ref<PlayableDirector>& self) {
     const bool playing = m_state == PlayState::Playing;
     TrackRun* const runs = m_graph.runs.data();
@@ -455,29 +460,7 @@ void PlayableDirector::EvaluateSteady(double time, FrameData& fd, const Ref<Play
         for (uint32_t k = run.activeFrom; k < run.activeTo; ++k) {
             const ClipSpan& c = active[k].span;
             Playable& p = *active[k].playable;
-            p.m_time = c.clipIn + (time - c.start) * c.timeScale;
-            double w = 1.0;
-            if (c.easeIn > 0.0 && time - c.start < c.easeIn) w = (time - c.start) / c.easeIn;
-            if (c.easeOut > 0.0 && c.end - time < c.easeOut) w = std::min(w, (c.end - time) / c.easeOut);
-            p.m_weight = static_cast<float>(std::clamp(w, 0.0, 1.0));
-            sum += p.m_weight;
-            PlayableBehaviour* b = p.m_behaviour.get();
-            if (!b) {
-                p.m_playing = p.m_playing || playing;
-                continue;
-            }
-            fd.time = p.m_time;
-            fd.duration = p.m_duration;
-            fd.weight = p.m_weight;
-            if (playing && !p.m_playing) {
-                p.m_playing = true;
-                b->OnBehaviourPlay(p, fd);
-                if (!self.get()) return;
-            }
-            b->PrepareFrame(p, fd);
-            if (!self.get()) return;
-            b->ProcessFrame(p, fd, bound);
-            if (!self.get()) return;
+            if (!StepClip(p, c, time, playing, fd, bound, self, sum)) return;
         }
         Playable& m = run.mixer;
         m.m_time = time;

@@ -191,6 +191,10 @@ private:
     void EvaluateAt(double time, double dt);
     // The evaluation when the set of active clips is that of the last full scan.
     void EvaluateSteady(double time, FrameData& fd, const Ref<PlayableDirector>& self);
+    // One active clip's frame at `time`: its local time and weight (added to `sum`), its play
+    // transition, prepare and process. False when a behaviour destroyed the director.
+    static bool StepClip(Playable& p, const ClipSpan& c, double time, bool playing, FrameData& fd, Object* bound,
+                         const Ref<PlayableDirector>& self, float& sum);
     // Ends an evaluation: a stop or rebuild asked for meanwhile happens now.
     void FinishEvaluation();
     void PauseClips(Graph& graph);
